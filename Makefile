@@ -1,0 +1,38 @@
+# The two commands that do everything on a fresh machine:
+#   make run    install what is missing, build, generate issue six, start it
+#   make test   install what is missing, build, run the whole suite
+BUILD ?= build
+SAN_BUILD ?= build-sanitize
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+ISSUE := $(BUILD)/quorlix6
+
+.PHONY: all deps configure build run test test-sanitize bench fuzz install package clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(if $(CI),-DQRX_WERROR=ON) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@cd $(ISSUE) && { [ -f qrx.cfg ] || ./configurator; } && ./viewer
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-sanitize: deps
+	@cmake -S . -B $(SAN_BUILD) -DQRX_SANITIZE=ON -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+bench: build
+	@$(BUILD)/bench/qrx_bench --benchmark_counters_tabular=true
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

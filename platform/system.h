@@ -1,0 +1,38 @@
+// Window system and process services the viewer relies on: the hidden main
+// window, message boxes, the mouse cursor, the millisecond tick count and the
+// process exit. Two backends implement this header: platform/sdl for people,
+// platform/fake for tests.
+#pragma once
+#include <cstdint>
+
+// Message box styles, as the viewer and the configurator pass them.
+enum MessageBoxStyle : uint32_t {
+    MB_OK = 0x00,
+    MB_ICONERROR = 0x10,
+    MB_ICONWARNING = 0x30,
+};
+
+// Opaque handle of the main window; 0 means none.
+using WindowHandle = uintptr_t;
+
+// Creates the program's one window, hidden, with the given title, sized to the
+// whole screen. Returns 0 on failure.
+WindowHandle sys_create_window(const char* class_name, const char* title);
+
+// Shows a blocking message box with no owner window. Every backend also
+// writes the same text on standard error as one line "caption: text" (a
+// trailing line feed of the text is dropped).
+void sys_message_box(const char* text, const char* caption, uint32_t style);
+
+// Hides (false) or shows (true) the mouse cursor.
+void sys_show_cursor(bool show);
+
+// Milliseconds since some fixed point, wrapping at 2^32.
+uint32_t sys_tick_count();
+
+// True once the window manager has asked the program to close (Alt+F4, the
+// desktop logging out). Checked by the keyboard reader on every snapshot.
+bool sys_close_requested();
+
+// Ends the process with the given status through normal exit processing.
+[[noreturn]] void sys_exit(int status);

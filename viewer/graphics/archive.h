@@ -1,0 +1,46 @@
+// The archive quorlix6.qrx: a 32-bit little-endian entry count, then
+// that many directory records (name length, name bytes, data offset, data
+// size), then the entries' data at their stated absolute offsets.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct ArchiveEntry {
+    char* name = nullptr;  // owned, NUL-terminated copy of the name bytes
+    int32_t offset = 0;
+    int32_t size = 0;
+};
+
+constexpr int ARCHIVE_CAPACITY = 36;
+
+struct ArchiveDirectory {
+    int32_t count = 0;
+    ArchiveEntry entries[ARCHIVE_CAPACITY];
+};
+
+// The program's one directory, filled once at start-up.
+extern ArchiveDirectory archive_directory;
+
+// "quorlix6.qrx", resolved against the working directory.
+extern const char* const archive_path;
+
+// Reads and checks the directory of the archive at `path` into `out`: the
+// file must open, hold at most 36 records, and every name, offset and size
+// must lie inside the file. On failure returns false with a short message in
+// `error` and leaves `out` empty. Used by the viewer and by qrx.
+bool read_archive_directory(const char* path, ArchiveDirectory& out, std::string& error);
+
+// The viewer's loader: fills `archive_directory`, or ends the viewer through
+// fatal_error with a message that names the archive.
+void load_archive_directory(const char* path);
+
+// Index of the first entry named exactly `name`, or -1.
+int find_archive_entry(const char* name);
+int find_archive_entry(const ArchiveDirectory& directory, const char* name);
+
+// The entry named `name`; ends the viewer with a message naming the entry
+// when the archive lacks it.
+const ArchiveEntry& require_archive_entry(const char* name);
+
+int string_length(const char* text);
+int strings_equal(const char* a, const char* b);

@@ -1,0 +1,16 @@
+// JPEG pictures read straight out of the archive through libjpeg: the size,
+// and the picture as blue, green, red bytes. Errors never end the program;
+// they print the library's message on standard error and return.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Stores the picture's size; leaves 0 x 0 when it cannot be read. Prints
+// "can't open PATH" when the file cannot be opened.
+void read_jpeg_size(const char* path, int32_t offset, uint32_t* width, uint32_t* height);
+
+// Decodes the picture into `buffer` (capacity bytes), rows from the top, three
+// bytes a pixel: blue, green, red. Greyscale pictures are decoded as RGB.
+// Never writes beyond `capacity`; rows that do not fit are dropped. Returns
+// true when the whole picture was decoded.
+bool decode_jpeg_bgr(const char* path, int32_t offset, uint8_t* buffer, size_t capacity);

@@ -1,0 +1,30 @@
+// 256-colour PCX entries: the 128-byte header is skipped, the run-length data
+// decodes to one palette index per pixel, the palette is the entry's last
+// 768 bytes. The caller states the picture's width and height.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Decodes `height` rows of `width` indices into `indices`, which has room for
+// `capacity` bytes. Runs that cross a row end are written whole (the output
+// runs ahead of row x width). Never reads beyond the entry's `size` bytes
+// (data that ends early leaves the rest at index 0) and never writes beyond
+// `capacity`. Returns the number of bytes written.
+size_t decode_pcx_entry(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
+                        uint8_t* indices, size_t capacity);
+// The same decoder over bytes already in memory (the whole entry).
+size_t decode_pcx_bytes(const uint8_t* entry, size_t size, int32_t width, int32_t height, uint8_t* indices,
+                        size_t capacity);
+
+// Reads the entry's last 768 bytes (offset + size - 768). Returns false when
+// the entry is shorter than a palette or cannot be read; the palette is then
+// zero-filled.
+bool read_pcx_palette(const char* path, int32_t offset, int32_t size, uint8_t* palette);
+// Shifts each of the 768 bytes right by 2.
+void reduce_palette(uint8_t* palette);
+
+// Decodes the entry straight to width x height pixels of the layout.
+void load_pcx_pixels_565(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
+                         uint16_t* pixels);
+void load_pcx_pixels_555(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
+                         uint16_t* pixels);

@@ -1,0 +1,20 @@
+// The background music: start-up of the sound library, the current song,
+// song switching and the song keys F1 to F4. With sound off no library call
+// is made, but the song bookkeeping still follows the keys.
+#pragma once
+#include <cstdint>
+#include "platform/sound.h"
+#include "viewer/shell/issue_content.h"
+
+extern int32_t current_song;
+extern MusicHandle music_module;
+extern int32_t music_stopped;
+
+// Version check, output start and the first module load; false after a
+// refusal (its message box already shown).
+bool start_music();
+void play_music();
+void stop_music();
+void free_sound_library();
+void switch_song(int32_t song);
+void handle_song_keys();

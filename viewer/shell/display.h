@@ -1,0 +1,15 @@
+// The display device: 640 x 480 x 16 full screen, the pixel layout, the
+// frame buffer and the two ways of presenting it.
+#pragma once
+#include "platform/system.h"
+
+bool set_display_mode(int width, int height, int bits);
+bool create_primary_surface();
+bool begin_frame();
+bool present_frame();
+bool present_frame_restoring();
+bool shutdown_display();
+// True once the display object exists (fatal_error restores the mode then).
+bool display_exists();
+// Restores the desktop mode through the display object (fatal_error only).
+void restore_display_mode_for_exit();
