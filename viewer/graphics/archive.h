@@ -21,8 +21,9 @@ struct ArchiveDirectory {
 // The program's one directory, filled once at start-up.
 extern ArchiveDirectory archive_directory;
 
-// "quorlix6.qrx", resolved against the working directory.
-extern const char* const archive_path;
+// "quorlix6.qrx", resolved against the working directory. The viewer never
+// changes it; qrx points it at the archive it was given.
+extern const char* archive_path;
 
 // Reads and checks the directory of the archive at `path` into `out`: the
 // file must open, hold at most 36 records, and every name, offset and size
