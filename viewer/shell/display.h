@@ -13,3 +13,5 @@ bool shutdown_display();
 bool display_exists();
 // Restores the desktop mode through the display object (fatal_error only).
 void restore_display_mode_for_exit();
+// Forgets the display objects and frees the frame buffer (tests).
+void reset_display();

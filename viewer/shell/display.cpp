@@ -1,0 +1,116 @@
+#include "viewer/shell/display.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/settings.h"
+#include "platform/display.h"
+#include "viewer/graphics/pixels.h"
+#include "viewer/shell/startup.h"
+
+namespace {
+
+bool display_created = false;
+bool primary_created = false;
+
+// Copies the frame's 480 rows into a surface whose rows are `pitch` bytes
+// apart: 8 bytes a step with the mmx setting, 4 bytes otherwise.
+void copy_rows(uint8_t* surface, int32_t pitch) {
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(frame_buffer);
+    for (int r = 0; r < FRAME_HEIGHT; ++r) {
+        uint8_t* dst = surface + static_cast<ptrdiff_t>(r) * pitch;
+        const uint8_t* row = src + static_cast<size_t>(r) * FRAME_PITCH;
+        if (settings.mmx) {
+            for (int i = 0; i < FRAME_PITCH; i += 8) std::memcpy(dst + i, row + i, 8);
+        } else {
+            for (int i = 0; i < FRAME_PITCH; i += 4) std::memcpy(dst + i, row + i, 4);
+        }
+    }
+}
+
+bool decide_layout(const DisplayModeMasks& m) {
+    if (m.red == 0xF800) {
+        if (m.green != 0x07E0 || m.blue != 0x001F) return false;
+        pixel_format = PIXEL_FORMAT_565;
+        return true;
+    }
+    if (m.red == 0x7C00) {
+        if (m.green != 0x03E0 || m.blue != 0x001F) return false;
+        pixel_format = PIXEL_FORMAT_555;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool set_display_mode(int width, int height, int bits) {
+    if (display_create() != DISPLAY_OK) return false;
+    display_created = true;
+    if (display_set_cooperative(main_window) != DISPLAY_OK) return false;
+    if (display_set_mode(width, height, bits) != DISPLAY_OK) return false;
+    DisplayModeMasks masks;
+    if (display_get_mode(&masks) != DISPLAY_OK) return false;
+    pixel_format = PIXEL_FORMAT_UNDECIDED;
+    return decide_layout(masks);
+}
+
+bool create_primary_surface() {
+    if (display_create_primary() != DISPLAY_OK) return false;
+    primary_created = true;
+    frame_pitch = FRAME_PITCH;
+    frame_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));
+    return frame_buffer != nullptr;
+}
+
+bool begin_frame() {
+    frame_pitch = FRAME_PITCH;
+    return true;
+}
+
+bool present_frame() {
+    if (settings.vsync) display_wait_vertical_blank();
+    uint8_t* pixels = nullptr;
+    int32_t pitch = 0;
+    if (display_lock(false, &pixels, &pitch) != DISPLAY_OK) return false;
+    copy_rows(pixels, pitch);
+    return display_unlock() == DISPLAY_OK;
+}
+
+bool present_frame_restoring() {
+    if (settings.vsync) display_wait_vertical_blank();
+    uint8_t* pixels = nullptr;
+    int32_t pitch = 0;
+    int32_t r = display_lock(true, &pixels, &pitch);
+    if (r == DISPLAY_ERR_SURFACE_LOST) {
+        display_restore_surface();
+        r = display_lock(true, &pixels, &pitch);
+    }
+    if (r != DISPLAY_OK) return false;
+    copy_rows(pixels, pitch);
+    return display_unlock() == DISPLAY_OK;
+}
+
+bool shutdown_display() {
+    if (display_restore_mode() != DISPLAY_OK) return false;
+    if (primary_created) display_release_primary();
+    primary_created = false;
+    display_release();
+    display_created = false;
+    std::free(frame_buffer);
+    frame_buffer = nullptr;
+    return true;
+}
+
+bool display_exists() { return display_created; }
+
+void restore_display_mode_for_exit() { display_restore_mode(); }
+
+void reset_display() {
+    display_created = false;
+    primary_created = false;
+    std::free(frame_buffer);
+    frame_buffer = nullptr;
+    frame_pitch = FRAME_PITCH;
+    pixel_format = PIXEL_FORMAT_565;
+}

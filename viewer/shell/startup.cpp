@@ -1,0 +1,162 @@
+#include "viewer/shell/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/settings.h"
+#include "platform/system.h"
+#include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
+#include "viewer/graphics/fonts.h"
+#include "viewer/graphics/pixels.h"
+#include "viewer/music/intro.h"
+#include "viewer/music/music.h"
+#include "viewer/reader/article_viewer.h"
+#include "viewer/shell/contents_menu.h"
+#include "viewer/shell/display.h"
+#include "viewer/shell/fatal.h"
+#include "viewer/shell/issue_content.h"
+#include "viewer/shell/keyboard.h"
+#include "viewer/shell/random.h"
+
+int32_t quit_requested = 0;
+uint8_t sound_off = 0;
+WindowHandle main_window = 0;
+
+uint16_t* backdrop_buffer = nullptr;
+Image song_title_image[3];
+Image top_banner;
+Image bottom_strip;
+Image scroll_bar_image;
+Image scroll_dot_image;
+
+namespace {
+
+// The song title pictures are drawn into the bottom strip at these columns.
+constexpr int32_t song_title_x[3] = {22, 77, 131};
+
+// The viewer's reading of the settings file: without it there is nothing to
+// start, and the reader is told why.
+void load_viewer_settings() {
+    if (!read_settings_file(settings_path, settings)) {
+        sys_message_box("Error Loading Configuration file", "Quorlix Six Error", MB_OK);
+        sys_exit(0);
+    }
+}
+
+void main_loop() {
+    while (quit_requested == 0) {
+        int row = run_contents_menu();
+        if (row < 0 || row >= CONTENTS_ROWS || contents_table[row].kind != CONTENTS_ARTICLE) continue;
+        if (quit_requested) break;
+        view_article(row);
+    }
+}
+
+void shut_down() {
+    shutdown_display();
+    sys_show_cursor(true);
+    shutdown_keyboard();
+    if (!sound_off) stop_music();
+}
+
+}  // namespace
+
+bool create_main_window() {
+    main_window = sys_create_window("Quorlix issue six", "Quorlix issue six");
+    return main_window != 0;
+}
+
+void load_screen_furniture() {
+    backdrop_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));
+    for (int i = 0; i < 3; ++i) {
+        static const char* const names[3] = {"sng1.jpg", "sng2.jpg", "sng3.jpg"};
+        load_jpeg_entry_checked(song_title_image[i], names[i], 1, FRAME_WIDTH - song_title_x[i], 1, 50);
+    }
+    Image backdrop;
+    load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380);
+    backdrop.blit(0, 100, FRAME_PITCH, backdrop_buffer);
+    backdrop.release();
+    uint8_t* rows = reinterpret_cast<uint8_t*>(backdrop_buffer) + 128000;
+    if (pixel_format == PIXEL_FORMAT_565)
+        halve_buffer_565(330, FRAME_PITCH, rows);
+    else
+        halve_buffer_555(330, FRAME_PITCH, rows);
+}
+
+int viewer_main() {
+    load_archive_directory(archive_path);
+    load_viewer_settings();
+    if (!create_main_window()) fatal_error("Couldn't create window");
+
+    switch (settings.sample_rate_choice) {
+        case 0:
+        case 1:
+        case 2:
+            if (!start_music()) return 0;
+            break;
+        case 3:
+            sound_off = 1;
+            break;
+        default:
+            sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK);
+            return 0;
+    }
+
+    if (init_keyboard() < 0) fatal_error("Error Initializing DirectInput");
+    sys_show_cursor(false);
+    if (!set_display_mode(640, 480, 16)) fatal_setup_error("DirectX Modeset");
+    if (!create_primary_surface()) fatal_setup_error("DirectX Surface");
+    seed_random(sys_tick_count());
+
+    begin_frame();
+    clear_buffer(FRAME_HEIGHT, FRAME_PITCH, frame_buffer);
+    present_frame();
+
+    cut_fonts();
+    fill_font_table();
+    load_screen_furniture();
+    run_intro("knark.pcx");
+    if (!sound_off) play_music();
+
+    load_jpeg_entry_checked(top_banner, "topa.jpg", 1, 640, 1, 100);
+    load_jpeg_entry_checked(bottom_strip, "bunn6.jpg", 1, 640, 1, 50);
+    load_pcx_entry(scroll_bar_image, "scroll.pcx", 80, 5);
+    load_pcx_entry(scroll_dot_image, "dot.pcx", 4, 3);
+
+    begin_frame();
+    top_banner.blit(0, 0, frame_pitch, frame_buffer);
+    bottom_strip.blit(0, 430, frame_pitch, frame_buffer);
+    present_frame();
+
+    main_loop();
+    shut_down();
+    return 0;
+}
+
+void shutdown_and_exit(int status) {
+    shut_down();
+    sys_exit(status);
+}
+
+void reset_viewer_state() {
+    quit_requested = 0;
+    sound_off = 0;
+    main_window = 0;
+    std::free(backdrop_buffer);
+    backdrop_buffer = nullptr;
+    for (Image& i : song_title_image) i.release();
+    top_banner.release();
+    bottom_strip.release();
+    scroll_bar_image.release();
+    scroll_dot_image.release();
+    settings = Settings{};
+    reset_display();
+    reset_keyboard();
+    current_song = 0;
+    music_module = 0;
+    music_stopped = 0;
+    scroll_position = 0.0f;
+    scroll_speed = 0.0f;
+    random_state = 1;
+}
