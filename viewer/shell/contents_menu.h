@@ -11,3 +11,5 @@ int run_contents_menu();
 void draw_contents_list(int32_t pitch, uint16_t* origin);
 void draw_selection_bar_565(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination);
 void draw_selection_bar_555(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination);
+// Back to the first visit's state (tests).
+void reset_contents_menu();

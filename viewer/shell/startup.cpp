@@ -156,7 +156,6 @@ void reset_viewer_state() {
     current_song = 0;
     music_module = 0;
     music_stopped = 0;
-    scroll_position = 0.0f;
-    scroll_speed = 0.0f;
+    reset_contents_menu();
     random_state = 1;
 }

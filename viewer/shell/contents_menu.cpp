@@ -1,0 +1,213 @@
+#include "viewer/shell/contents_menu.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "common/settings.h"
+#include "viewer/graphics/assets.h"
+#include "viewer/graphics/fonts.h"
+#include "viewer/graphics/pixels.h"
+#include "viewer/music/music.h"
+#include "viewer/music/song_selector.h"
+#include "viewer/shell/display.h"
+#include "viewer/shell/issue_content.h"
+#include "viewer/shell/keyboard.h"
+#include "viewer/shell/quit_quiz.h"
+#include "viewer/shell/startup.h"
+
+float scroll_position = 0.0f;
+float scroll_speed = 0.0f;
+
+namespace {
+
+constexpr uint32_t LIST_ROWS = 2000;
+constexpr int32_t LIST_TOP = 165;       // buffer row of table row 0
+constexpr int32_t ROW_HEIGHT = 60;
+constexpr float SCROLL_END = 1520.0f;
+constexpr size_t PICTURE_BYTES = 921600;  // 640 x 480 x 3
+
+// The row the last visit returned; a visit that opens with Return already
+// held returns it again (row 1, the first article, before any visit).
+int last_returned_row = 1;
+
+int32_t text_width(const char* text, int font, int extra) {
+    int32_t w = 0;
+    for (const char* c = text; *c; ++c) w += font_table[font]->glyphs[static_cast<uint8_t>(*c)].width() + extra;
+    return w;
+}
+
+// Draws text glyph by glyph with blit_keyed or blit_add, each glyph
+// advancing by its width plus `extra`.
+void draw_keyed(int32_t x, int32_t y, int font, const char* text, int extra, int32_t pitch, uint16_t* origin) {
+    for (const char* c = text; *c; ++c) {
+        const Image& g = font_table[font]->glyphs[static_cast<uint8_t>(*c)];
+        g.blit_keyed(x, y, pitch, origin);
+        x += g.width() + extra;
+    }
+}
+
+void draw_added(int32_t x, int32_t y, int font, const char* text, int32_t pitch, uint16_t* origin) {
+    for (const char* c = text; *c; ++c) {
+        const Image& g = font_table[font]->glyphs[static_cast<uint8_t>(*c)];
+        g.blit_add(x, y, pitch, origin);
+        x += g.width();
+    }
+}
+
+void draw_picture_row(const ContentsRow& row, int32_t top, uint8_t* picture, int32_t pitch, uint16_t* origin) {
+    decode_jpeg_entry_bgr(row.file, 640, 60, 480, picture, PICTURE_BYTES);
+    for (int y = 0; y < 60; ++y) {
+        uint16_t* dst = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(origin) +
+                                                    static_cast<ptrdiff_t>(top - 10 + y) * pitch);
+        const uint8_t* src = picture + 1920 * y;
+        for (int x = 0; x < 640; ++x) dst[x] = pack_rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+    }
+}
+
+// Mixes the 40 rows from y 50/50 with the colour, two pixels a word.
+void draw_bar(int32_t y, int32_t pitch, uint16_t* destination, uint16_t colour, uint32_t mask) {
+    uint32_t h = ((colour & mask) >> 1);
+    h |= h << 16;
+    uint32_t m = mask | mask << 16;
+    uint8_t* start = reinterpret_cast<uint8_t*>(destination) + static_cast<ptrdiff_t>(y) * pitch;
+    size_t words = static_cast<size_t>(40) * static_cast<uint32_t>(pitch) / 4;
+    for (size_t i = 0; i < words; ++i) {
+        uint32_t d;
+        std::memcpy(&d, start + 4 * i, 4);
+        d = ((d & m) >> 1) + h;
+        std::memcpy(start + 4 * i, &d, 4);
+    }
+}
+
+}  // namespace
+
+void draw_selection_bar_565(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination) {
+    draw_bar(y, pitch, destination, pack_rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), 0xF7DE);
+}
+
+void draw_selection_bar_555(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination) {
+    draw_bar(y, pitch, destination, pack_rgb555(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), 0x7BDE);
+}
+
+void draw_contents_list(int32_t pitch, uint16_t* origin) {
+    uint8_t* picture = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
+    for (int r = 0; r < CONTENTS_ROWS; ++r) {
+        const ContentsRow& row = contents_table[r];
+        int32_t top = ROW_HEIGHT * r;
+        switch (row.kind) {
+            case CONTENTS_ARTICLE:
+                draw_keyed(10, top, 1, row.title, 1, pitch, origin);
+                draw_keyed(630 - text_width(row.author, 0, 0), top, 0, row.author, 0, pitch, origin);
+                draw_keyed(10, top + 16, 0, row.description, 0, pitch, origin);
+                break;
+            case CONTENTS_HEADER:
+                draw_keyed(320 - text_width(row.title, 2, 1) / 2, top, 2, row.title, 1, pitch, origin);
+                draw_added(320 - text_width(row.description, 0, 0) / 2, top + 22, 0, row.description, pitch,
+                           origin);
+                break;
+            case CONTENTS_PICTURE:
+                draw_picture_row(row, top, picture, pitch, origin);
+                break;
+            default:
+                break;
+        }
+    }
+    std::free(picture);
+}
+
+int run_contents_menu() {
+    uint8_t* list = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(LIST_ROWS) * FRAME_PITCH));
+    clear_buffer(LIST_ROWS, FRAME_PITCH, list);
+    draw_contents_list(frame_pitch, reinterpret_cast<uint16_t*>(list + static_cast<size_t>(LIST_TOP) * FRAME_PITCH));
+    if (pixel_format == PIXEL_FORMAT_565)
+        halve_buffer_565(LIST_ROWS, FRAME_PITCH, list);
+    else
+        halve_buffer_555(LIST_ROWS, FRAME_PITCH, list);
+    scroll_speed = 0.0f;
+    draw_song_strip();
+    read_keyboard();
+
+    int chosen = last_returned_row;
+    uint16_t* window = frame_buffer + 100 * FRAME_WIDTH;
+    while (!key_down[KEY_RETURN] && !quit_requested) {
+        read_keyboard();
+
+        int32_t song = current_song;
+        handle_song_keys();
+        if (current_song != song) draw_song_strip();
+
+        if (key_down[KEY_ESCAPE]) quit_requested = run_quit_quiz();
+        if (key_down[KEY_X] && key_down[KEY_RCONTROL] && key_down[KEY_RMENU]) quit_requested = 1;
+
+        bool up = key_down[KEY_UP], down = key_down[KEY_DOWN];
+        bool page_up = key_down[KEY_PRIOR], page_down = key_down[KEY_NEXT];
+        if (up) scroll_speed -= 0.6f;
+        if (down) scroll_speed += 0.6f;
+        if (page_up) scroll_speed -= 1.5f;
+        if (page_down) scroll_speed += 1.5f;
+        float limit = (page_up || page_down) ? 20.0f : 5.0f;
+        if (scroll_speed > limit) scroll_speed = limit;
+        if (scroll_speed < -limit) scroll_speed = -limit;
+
+        if (key_down[KEY_M]) {
+            run_song_selector();
+            draw_song_strip();
+        }
+
+        if (!up && !down) {
+            if (scroll_speed > 0.0f) scroll_speed -= 0.2f;
+            if (scroll_speed < 0.0f) scroll_speed += 0.2f;
+        }
+        if (scroll_speed > -0.2f && scroll_speed < 0.2f) scroll_speed = 0.0f;
+
+        scroll_position += scroll_speed;
+        if (scroll_position < 0.0f) {
+            scroll_position = 0.0f;
+            scroll_speed = 0.0f;
+        } else if (scroll_position > SCROLL_END) {
+            scroll_position = SCROLL_END;
+            scroll_speed = 0.0f;
+        }
+
+        int32_t p = static_cast<int32_t>(scroll_position);
+        int32_t k = p / ROW_HEIGHT;
+
+        begin_frame();
+        const uint8_t* rows = list + static_cast<size_t>(p) * FRAME_PITCH;
+        if (settings.mmx)
+            add_buffers_mmx(330, FRAME_PITCH, rows, backdrop_buffer + 100 * FRAME_WIDTH, window);
+        else if (settings.background)
+            add_buffers(330, FRAME_PITCH, rows, backdrop_buffer + 100 * FRAME_WIDTH, window);
+        else
+            copy_buffer(330, FRAME_PITCH, rows, window);
+
+        int32_t dot = 542 - static_cast<int32_t>(static_cast<float>(k) * (1.0f / 24.0f) * -72.0f);
+        scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
+        scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
+
+        int32_t bar_y, selected;
+        if (k < CONTENTS_ROWS && (contents_table[k].kind == CONTENTS_HEADER || contents_table[k].kind == CONTENTS_PICTURE)) {
+            bar_y = 320 - p % ROW_HEIGHT;
+            selected = p + ROW_HEIGHT;
+        } else {
+            bar_y = 260 - p % ROW_HEIGHT;
+            selected = p;
+        }
+        if (pixel_format == PIXEL_FORMAT_565)
+            draw_selection_bar_565(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
+        else
+            draw_selection_bar_555(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
+        chosen = selected / ROW_HEIGHT;
+
+        present_frame_restoring();
+    }
+    std::free(list);
+    last_returned_row = chosen;
+    return chosen;
+}
+
+void reset_contents_menu() {
+    scroll_position = 0.0f;
+    scroll_speed = 0.0f;
+    last_returned_row = 1;
+}
