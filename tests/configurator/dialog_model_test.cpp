@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -44,19 +45,20 @@ protected:
         return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    // A whole run of the program: the dialog opens, `edit` plays the user,
-    // the command `closing` ends the dialog, and the loop ends.
-    template <typename Edit>
-    DialogControls run(int closing, Edit edit) {
+    // A whole run of the program from a file holding `stored`: the dialog
+    // opens, `edit` plays the user, the command `closing` ends the dialog,
+    // and the loop ends. Returns what the dialog showed when it opened.
+    static DialogControls run_from(const Bytes& stored, int closing,
+                                   const std::function<void(DialogControls&)>& edit = {}) {
+        settings = Settings{};
+        write_file(stored);
         DialogControls controls;
         settings_dialog_initialise(controls);
-        edit(controls);
+        DialogControls shown = controls;
+        if (edit) edit(controls);
         EXPECT_EQ(settings_dialog_command(controls, closing), DialogAction::destroy_window);
         EXPECT_EQ(finish_configurator(settings_dialog_destroyed()), 0);
-        return controls;
-    }
-    DialogControls run(int closing) {
-        return run(closing, [](DialogControls&) {});
+        return shown;
     }
 
     fs::path previous_;
@@ -91,12 +93,9 @@ TEST_F(DialogModel, MmxWithoutBackgroundOpensBothCheckedAndBackgroundLocked) {
     EXPECT_TRUE(controls.background_checked);
     EXPECT_FALSE(controls.background_enabled);
 
-    run(control_ok);
+    run_from(stored, control_ok);
     EXPECT_EQ(file_bytes(), (Bytes{0, 0, 0, 0, 0, 1, 1}));
-
-    settings = Settings{};
-    write_file(stored);
-    run(control_cancel);
+    run_from(stored, control_cancel);
     EXPECT_EQ(file_bytes(), stored);
 }
 
@@ -142,16 +141,12 @@ TEST_F(DialogModel, OkWritesTheControlsAtOnceAndAgainAfterTheLoop) {
 // shows, Cancel the byte as it was read.
 TEST_F(DialogModel, OptionByteOfTwoShowsCheckedOkWritesOneCancelKeepsTwo) {
     const Bytes stored = {1, 0, 0, 0, 2, 0, 2};
-    write_file(stored);
-    DialogControls shown = run(control_ok);
+    DialogControls shown = run_from(stored, control_ok);
     EXPECT_TRUE(shown.vsync_checked);
     EXPECT_TRUE(shown.background_checked);
     EXPECT_FALSE(shown.mmx_checked);
     EXPECT_EQ(file_bytes(), (Bytes{1, 0, 0, 0, 1, 0, 1}));
-
-    settings = Settings{};
-    write_file(stored);
-    run(control_cancel);
+    run_from(stored, control_cancel);
     EXPECT_EQ(file_bytes(), stored);
 }
 
@@ -169,25 +164,16 @@ TEST_F(DialogModel, ChoiceOutsideTheListSelectsNothing) {
         Bytes stored = choice;
         stored.insert(stored.end(), {1, 0, 0});
         SCOPED_TRACE(testing::PrintToString(stored));
-
-        settings = Settings{};
-        write_file(stored);
-        DialogControls shown = run(control_ok);
-        EXPECT_EQ(shown.sample_rate_selected, -1);
+        EXPECT_EQ(run_from(stored, control_ok).sample_rate_selected, -1);
         EXPECT_EQ(file_bytes(), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0}));
-
-        settings = Settings{};
-        write_file(stored);
-        run(control_cancel);
+        run_from(stored, control_cancel);
         EXPECT_EQ(file_bytes(), stored);
     }
 }
 
 TEST_F(DialogModel, ChosenEntryIsStoredByItsIndex) {
     for (int entry = 0; entry < 4; ++entry) {
-        settings = Settings{};
-        write_file({2, 0, 0, 0, 0, 0, 0});
-        run(control_ok, [entry](DialogControls& c) { c.sample_rate_selected = entry; });
+        run_from({2, 0, 0, 0, 0, 0, 0}, control_ok, [entry](DialogControls& c) { c.sample_rate_selected = entry; });
         EXPECT_EQ(file_bytes(), (Bytes{static_cast<uint8_t>(entry), 0, 0, 0, 0, 0, 0})) << "entry " << entry;
     }
 }
@@ -211,9 +197,7 @@ TEST_F(DialogModel, FilesOfOtherLengthsComeOutSevenBytesLong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.stored));
         for (int closing : {control_cancel, control_ok}) {
-            settings = Settings{};
-            write_file(c.stored);
-            DialogControls shown = run(closing);
+            DialogControls shown = run_from(c.stored, closing);
             EXPECT_EQ(shown.sample_rate_selected, c.selected);
             EXPECT_EQ(shown.vsync_checked, c.vsync);
             Bytes expected = c.after_cancel;
@@ -227,9 +211,8 @@ TEST_F(DialogModel, FilesOfOtherLengthsComeOutSevenBytesLong) {
 // temporary file beside it.
 TEST_F(DialogModel, FailedWriteKeepsTheOldFile) {
     const Bytes stored = {1, 0, 0, 0, 1, 1, 1};
-    write_file(stored);
     fs::create_directory(std::string(settings_path) + ".tmp");  // the temporary file cannot be made
-    run(control_ok, [](DialogControls& c) { c.sample_rate_selected = 3; });
+    run_from(stored, control_ok, [](DialogControls& c) { c.sample_rate_selected = 3; });
     EXPECT_EQ(file_bytes(), stored);
     fs::remove(std::string(settings_path) + ".tmp");
 
@@ -237,7 +220,10 @@ TEST_F(DialogModel, FailedWriteKeepsTheOldFile) {
     fs::remove(settings_path);
     fs::create_directory(settings_path);
     settings = Settings{};
-    run(control_ok);
+    DialogControls controls;
+    settings_dialog_initialise(controls);
+    EXPECT_EQ(settings_dialog_command(controls, control_ok), DialogAction::destroy_window);
+    EXPECT_EQ(finish_configurator(settings_dialog_destroyed()), 0);
     EXPECT_TRUE(fs::is_directory(settings_path));
     EXPECT_FALSE(fs::exists(std::string(settings_path) + ".tmp"));
 }
