@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "viewer/graphics/archive.h"
 #include "viewer/graphics/image.h"
 
 // Loads the JPEG entry with the loader of the current pixel_format.
@@ -18,3 +19,7 @@ void load_pcx_entry(Image& image, const char* name, int32_t width, int32_t heigh
 // viewer unless the picture is `width` wide and min_height to max_height high.
 void decode_jpeg_entry_bgr(const char* name, int32_t width, int32_t min_height, int32_t max_height, uint8_t* buffer,
                            size_t capacity);
+
+// The PCX entry named `name`; ends the viewer when the archive lacks it or
+// when it is too short to hold a header and a palette.
+const ArchiveEntry& require_pcx_entry(const char* name);

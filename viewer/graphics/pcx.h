@@ -9,7 +9,8 @@
 // `capacity` bytes. Runs that cross a row end are written whole (the output
 // runs ahead of row x width). Never reads beyond the entry's `size` bytes
 // (data that ends early leaves the rest at index 0) and never writes beyond
-// `capacity`. Returns the number of bytes written.
+// `capacity`. Returns the number of bytes the data decoded to (at most
+// `capacity`; fewer than width x height when the data ends early).
 size_t decode_pcx_entry(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
                         uint8_t* indices, size_t capacity);
 // The same decoder over bytes already in memory (the whole entry).

@@ -1,0 +1,60 @@
+#include "viewer/graphics/fonts.h"
+
+#include <vector>
+
+#include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
+#include "viewer/graphics/pcx.h"
+#include "viewer/graphics/pixels.h"
+
+Font small_font;
+Font medium_font;
+Font large_font;
+Font* font_table[3] = {&small_font, &medium_font, &large_font};
+
+namespace {
+
+constexpr int32_t SHEET_WIDTH = 320;
+constexpr int32_t SHEET_HEIGHT = 240;
+constexpr int32_t SHEET_PITCH = SHEET_WIDTH * 2;
+constexpr size_t SHEET_BUFFER_BYTES = 614400;
+
+Font* const fonts_by_number[3] = {&small_font, &medium_font, &large_font};
+
+}  // namespace
+
+void cut_fonts_from_sheet(const uint16_t* sheet) {
+    // Every slot first gets the sheet's top-left 2 x 2 patch, so a code
+    // without a glyph of its own still draws and advances.
+    for (int code = 0; code < 256; ++code) {
+        for (Font* font : fonts_by_number) font->glyphs[code].cut_from_sheet(0, 0, 1, 1, SHEET_PITCH, sheet);
+    }
+    for (int i = 0; i < glyph_rect_count; ++i) {
+        const GlyphRect& r = glyph_rects[i];
+        fonts_by_number[r.font]->glyphs[r.code].cut_from_sheet(r.x1, r.y1, r.x2, r.y2, SHEET_PITCH, sheet);
+    }
+}
+
+void cut_fonts() {
+    const ArchiveEntry& entry = require_pcx_entry("font3.pcx");
+    std::vector<uint16_t> sheet(SHEET_BUFFER_BYTES / 2);
+    if (pixel_format == PIXEL_FORMAT_565) {
+        load_pcx_pixels_565(archive_path, SHEET_WIDTH, SHEET_HEIGHT, entry.offset, entry.size, sheet.data());
+    } else {
+        load_pcx_pixels_555(archive_path, SHEET_WIDTH, SHEET_HEIGHT, entry.offset, entry.size, sheet.data());
+    }
+    cut_fonts_from_sheet(sheet.data());
+}
+
+void fill_font_table() {
+    for (int f = 0; f < 3; ++f) font_table[f] = fonts_by_number[f];
+}
+
+void draw_text(int32_t x, int32_t y, int32_t font, const char* text, int32_t pitch, uint16_t* destination) {
+    const Font& glyphs = *font_table[font];
+    for (const char* c = text; *c != '\0'; ++c) {
+        const Image& glyph = glyphs.glyphs[static_cast<uint8_t>(*c)];
+        glyph.blit_add(x, y, pitch, destination);
+        x += glyph.width() + font;
+    }
+}
