@@ -12,7 +12,13 @@
 #include <stdexcept>
 
 #include "platform/fake/fake_platform.h"
+#include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
+#include "viewer/graphics/pixels.h"
+#include "viewer/music/music.h"
+#include "viewer/shell/display.h"
+#include "viewer/shell/keyboard.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/startup.h"
 
@@ -228,4 +234,28 @@ int run_viewer() {
     } catch (const FakeExit& e) {
         return e.status;
     }
+}
+
+void open_screens(const Settings& s) {
+    write_test_issue(".");
+    settings = s;
+    load_archive_directory(archive_path);
+    create_main_window();
+    if (s.sample_rate_choice == 3)
+        sound_off = 1;
+    else
+        start_music();
+    init_keyboard();
+    set_display_mode(640, 480, 16);
+    create_primary_surface();
+    clear_buffer(480, 1280, frame_buffer);
+    cut_fonts();
+    fill_font_table();
+    load_screen_furniture();
+    load_jpeg_entry_checked(top_banner, "topa.jpg", 1, 640, 1, 100);
+    load_jpeg_entry_checked(bottom_strip, "bunn6.jpg", 1, 640, 1, 50);
+    load_pcx_entry(scroll_bar_image, "scroll.pcx", 80, 5);
+    load_pcx_entry(scroll_dot_image, "dot.pcx", 4, 3);
+    top_banner.blit(0, 0, frame_pitch, frame_buffer);
+    bottom_strip.blit(0, 430, frame_pitch, frame_buffer);
 }

@@ -59,3 +59,9 @@ void reset_everything();
 // Runs the viewer's entry point until it exits (FakeExit) or returns;
 // returns the exit status (the entry point's return value when it returns).
 int run_viewer();
+
+// Brings the viewer up as start-up does, short of the intro, the music and
+// the main loop, so a test can run one screen: the test issue in the working
+// directory, the display (fake), keyboard, fonts and screen furniture. Sound
+// is off unless `sound` is set (then start_music runs).
+void open_screens(const Settings& s = Settings{3, 0, 0, 0});
