@@ -34,5 +34,13 @@ test-sanitize: deps
 bench: build
 	@$(BUILD)/bench/qrx_bench --benchmark_counters_tabular=true
 
+PREFIX ?= /usr/local
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)
