@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Without a display the dialog cannot be created: one line on standard
+# error, exit status 1, and the settings file is neither read nor written.
+source "$(dirname "$0")/support/configurator_session.sh"
+
+write_settings 02 00 00 00 01 01 01
+for display in "" ":89.7"; do
+    if [ -z "$display" ]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY "$CONFIGURATOR" >stdout 2>stderr
+    else
+        env -u WAYLAND_DISPLAY DISPLAY="$display" "$CONFIGURATOR" >stdout 2>stderr
+    fi
+    status=$?
+    [ "$status" -eq 1 ] || fail "exit status $status with DISPLAY='$display', expected 1"
+    [ "$(wc -l <stderr)" -eq 1 ] || fail "stderr is not one line: $(cat stderr)"
+    grep -qxE 'Configurator Error: Error x[0-9a-f]+' stderr || fail "stderr says: $(cat stderr)"
+    [ -s stdout ] && fail "stdout says: $(cat stdout)"
+    expect_settings 02 00 00 00 01 01 01
+    ls qrx.cfg?* >/dev/null 2>&1 && fail "a temporary file was left: $(ls)"
+done
+echo "PASS $TEST_NAME"
