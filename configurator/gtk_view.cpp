@@ -93,9 +93,8 @@ void command(int control) {
     show_controls();
 }
 
-void on_clicked(GtkWidget*, gpointer control) { command(GPOINTER_TO_INT(control)); }
-
-void on_changed(GtkWidget*, gpointer control) { command(GPOINTER_TO_INT(control)); }
+// Clicked buttons, toggled check boxes and the list's changed selection.
+void on_command(GtkWidget*, gpointer control) { command(GPOINTER_TO_INT(control)); }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer) {
     command(control_cancel);
@@ -137,7 +136,7 @@ GtkWidget* static_text(const char* text) {
 
 GtkWidget* check_box(const char* text, int control) {
     GtkWidget* box = gtk_check_button_new_with_label(text);
-    g_signal_connect(box, "toggled", G_CALLBACK(on_clicked), GINT_TO_POINTER(control));
+    g_signal_connect(box, "toggled", G_CALLBACK(on_command), GINT_TO_POINTER(control));
     return box;
 }
 
@@ -153,7 +152,7 @@ void keep_list_button_out_of_focus(GtkWidget* widget, gpointer) {
 
 GtkWidget* push_button(const char* text, int control) {
     GtkWidget* button = gtk_button_new_with_label(text);
-    g_signal_connect(button, "clicked", G_CALLBACK(on_clicked), GINT_TO_POINTER(control));
+    g_signal_connect(button, "clicked", G_CALLBACK(on_command), GINT_TO_POINTER(control));
     return button;
 }
 
@@ -181,11 +180,12 @@ void create_settings_dialog() {
 
     // The controls in template order.
     view.toggle_label = static_text("Toggle [on/off]");
-    place(fixed, view.toggle_label, {7, 6, 61, 8}, "The magazine's display options: tick a box to turn it on.");
+    place(fixed, view.toggle_label, {7, 6, 61, 8}, "Display options for the magazine: tick one to turn it on.");
 
     view.vsync = check_box("VSync", control_vsync);
     place(fixed, view.vsync, {7, 21, 37, 10},
-          "Paces the magazine to the display; without it the screens run as fast as the machine allows.");
+          "Paces the magazine to the display; without it the screens\n"
+          "run as fast as the machine allows.");
 
     view.rate_label = static_text("Sample rate");
     place(fixed, view.rate_label, {5, 40, 38, 8}, "How the magazine plays its music.");
@@ -194,22 +194,25 @@ void create_settings_dialog() {
     place(fixed, view.ok, {100, 57, 69, 14}, "Saves these settings for the magazine and closes.");
 
     view.cancel = push_button("Cancel", control_cancel);
-    place(fixed, view.cancel, {99, 79, 70, 14}, "Closes, keeping the settings the magazine had.");
+    place(fixed, view.cancel, {99, 79, 70, 14}, "Closes and keeps the magazine's settings as they were.");
 
     view.sample_rate = gtk_combo_box_text_new_with_entry();
     gtk_entry_set_width_chars(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(view.sample_rate))), 1);
     gtk_container_forall(GTK_CONTAINER(view.sample_rate), keep_list_button_out_of_focus, nullptr);
-    g_signal_connect(view.sample_rate, "changed", G_CALLBACK(on_changed), GINT_TO_POINTER(control_sample_rate));
+    g_signal_connect(view.sample_rate, "changed", G_CALLBACK(on_command), GINT_TO_POINTER(control_sample_rate));
     place(fixed, view.sample_rate, {5, 55, 87, closed_list_height},
-          "Music for the magazine: any of the rates plays it (always at 44100Hz); NO SOUND keeps it silent.");
+          "Any rate turns the magazine's music on (it always plays at\n"
+          "44100Hz); NO SOUND keeps the magazine silent.");
 
     view.mmx = check_box("MMX", control_mmx);
     place(fixed, view.mmx, {61, 20, 33, 10},
-          "Copies and blends the screens eight bytes at a time; the backdrop picture is then always shown.");
+          "Copies and blends the screens eight bytes at a time;\n"
+          "the backdrop picture is then always shown.");
 
     view.background = check_box("Background", control_background);
     place(fixed, view.background, {114, 20, 55, 10},
-          "Shows the backdrop picture behind the contents and the articles; without it the text stands alone.");
+          "Shows the backdrop picture behind the contents and the\n"
+          "articles; without it the text is shown on its own.");
 
     // Tab walks the controls in template order.
     GList* chain = nullptr;
