@@ -1,0 +1,108 @@
+// The checked loaders: pictures the screens draw without clipping must be
+// there, readable and of the size their screen relies on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/unit/graphics_support.h"
+#include "viewer/graphics/assets.h"
+#include "viewer/graphics/pixels.h"
+
+using namespace gfx_test;
+
+namespace {
+
+class Assets : public ScratchDir {
+protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        pixel_format = PIXEL_FORMAT_565;
+        install_archive({
+            {"topa.jpg", encode_jpeg(640, 100, solid_rgb(640, 100, 255, 255, 255))},
+            {"wide.jpg", encode_jpeg(641, 20, solid_rgb(641, 20, 0, 0, 0))},
+            {"music.jpg", encode_jpeg(640, 50, solid_rgb(640, 50, 255, 0, 0))},
+            {"article.txt", Bytes(1000, 'a')},
+            {"dot.pcx", make_pcx({0xC0 | 12, 1}, {0, 0, 0, 255, 255, 255})},
+            {"short.pcx", Bytes(895, 0)},
+        });
+    }
+    // Runs `load`, which must end the viewer with status 1 and `message`.
+    void expect_end(const std::function<void()>& load, const std::string& message) {
+        fake_reset();
+        testing::internal::CaptureStderr();
+        try {
+            load();
+            ADD_FAILURE() << "went on; expected \"" << message << '"';
+        } catch (const FakeExit& e) {
+            EXPECT_EQ(e.status, 1) << message;
+        }
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(fake.messages.size(), 1u) << message;
+        EXPECT_EQ(fake.messages[0].text, message);
+        EXPECT_EQ(fake.messages[0].caption, "!Quorlix Issue Six!");
+    }
+    Image image_;
+};
+
+TEST_F(Assets, PicturesOfTheRightSizeLoad) {
+    load_jpeg_entry_checked(image_, "topa.jpg", 1, 640, 1, 100);
+    EXPECT_EQ(image_.width(), 640);
+    EXPECT_EQ(image_.height(), 100);
+    EXPECT_EQ(image_.pixels()[0], 0xFFFF);
+
+    pixel_format = PIXEL_FORMAT_555;
+    load_jpeg_entry(image_, "wide.jpg");
+    EXPECT_EQ(image_.width(), 641);
+    load_pcx_entry(image_, "dot.pcx", 4, 3);
+    ASSERT_EQ(image_.width(), 4);
+    EXPECT_EQ(image_.pixels()[11], 0x7FFF);
+
+    std::vector<uint8_t> bgr(96000, 0xEE);
+    decode_jpeg_entry_bgr("music.jpg", 640, 50, 50, bgr.data(), bgr.size());
+    EXPECT_LT(bgr[0], 8);      // blue
+    EXPECT_GT(bgr[2], 247);    // red
+    EXPECT_LT(bgr[96000 - 3], 8);
+}
+
+TEST_F(Assets, MissingUnreadableOrMisfittingPicturesEndTheViewer) {
+    struct Case {
+        std::function<void()> load;
+        const char* message;
+    } cases[] = {
+        {[&] { load_jpeg_entry_checked(image_, "bunn6.jpg", 1, 640, 1, 50); }, "Missing in archive: bunn6.jpg"},
+        {[&] { load_jpeg_entry_checked(image_, "topa.jpg", 1, 640, 1, 50); }, "Picture topa.jpg has the wrong size"},
+        {[&] { load_jpeg_entry_checked(image_, "wide.jpg", 1, 640, 1, 100); }, "Picture wide.jpg has the wrong size"},
+        {[&] { load_jpeg_entry_checked(image_, "topa.jpg", 640, 640, 330, 380); },
+         "Picture topa.jpg has the wrong size"},
+        {[&] { load_jpeg_entry_checked(image_, "article.txt", 1, 640, 1, 100); },
+         "Can't read picture article.txt"},
+        {[&] { load_jpeg_entry(image_, "article.txt"); }, "Can't read picture article.txt"},
+        {[&] { load_pcx_entry(image_, "short.pcx", 4, 3); }, "Can't read picture short.pcx"},
+        {[&] { load_pcx_entry(image_, "scroll.pcx", 80, 5); }, "Missing in archive: scroll.pcx"},
+    };
+    for (const Case& c : cases) expect_end(c.load, c.message);
+}
+
+TEST_F(Assets, DecodedPicturesMustFitTheirBuffer) {
+    std::vector<uint8_t> bgr(96000 + 16, 0xEE);
+    struct Case {
+        const char* name;
+        int32_t width, min_h, max_h;
+        size_t capacity;
+        const char* message;
+    } cases[] = {
+        {"music.jpg", 640, 50, 50, 95999, "Picture music.jpg has the wrong size"},
+        {"music.jpg", 280, 80, 80, 96000, "Picture music.jpg has the wrong size"},
+        {"music.jpg", 640, 60, 480, 96000, "Picture music.jpg has the wrong size"},
+        {"article.txt", 640, 50, 50, 96000, "Can't read picture article.txt"},
+        {"quit.jpg", 280, 80, 80, 67200, "Missing in archive: quit.jpg"},
+    };
+    for (const Case& c : cases) {
+        expect_end([&] { decode_jpeg_entry_bgr(c.name, c.width, c.min_h, c.max_h, bgr.data(), c.capacity); },
+                   c.message);
+    }
+    EXPECT_EQ(bgr, std::vector<uint8_t>(96000 + 16, 0xEE));  // nothing was written for a refused picture
+}
+
+}  // namespace
