@@ -1,0 +1,19 @@
+// What the SDL backend's files share: the one window and the state the event
+// pump notes for the display and the system services.
+#pragma once
+#include <SDL.h>
+
+namespace sdl_backend {
+
+// The program's one window; null until sys_create_window succeeded.
+extern SDL_Window* window;
+// Set when SDL reported a quit or a close request for the window.
+extern bool close_requested;
+// Set when the renderer lost its textures; the next lock reports a lost surface.
+extern bool surface_lost;
+
+// Drains SDL's event queue, noting quit, close and device-reset events.
+// Key states are kept by SDL itself.
+void pump_events();
+
+}  // namespace sdl_backend

@@ -1,0 +1,194 @@
+// The module-music library over SDL audio (44,100 Hz, stereo, 16-bit) and
+// libopenmpt. Files are read and modules created on the viewer's thread; the
+// audio thread only renders the module it was handed. The hand-over (which
+// module plays, playing or silent) is the one thing done under SDL's audio
+// lock, so loading a song never holds up the mixer.
+#include "platform/sound.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/module_stream.h"
+
+namespace {
+
+struct LoadedModule {
+    MusicHandle handle = 0;
+    std::vector<char> bytes;  // kept for a restart with fresh channel state
+    openmpt_module* module = nullptr;
+};
+
+SDL_AudioDeviceID device = 0;
+int32_t output_rate = 44100;
+bool audio_started_here = false;
+MusicHandle last_handle = 0;
+std::vector<LoadedModule> loaded;  // viewer thread only
+
+// Read by the audio thread; written only under the audio lock.
+struct Audible {
+    openmpt_module* module = nullptr;
+    bool playing = false;
+} audible;
+
+void mix(void*, Uint8* stream, int len) {
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    size_t frames = static_cast<size_t>(len) / 4;
+    size_t done = 0;
+    if (audible.module && audible.playing) done = render_module(audible.module, output_rate, out, frames);
+    std::memset(out + 2 * done, 0, (frames - done) * 4);
+}
+
+LoadedModule* find(MusicHandle handle) {
+    for (LoadedModule& m : loaded)
+        if (m.handle == handle && handle != 0) return &m;
+    return nullptr;
+}
+
+// Changes what the audio thread plays; the only code that takes the lock.
+void hand_over(openmpt_module* module, bool playing) {
+    SDL_LockAudioDevice(device);
+    audible.module = module;
+    audible.playing = playing;
+    SDL_UnlockAudioDevice(device);
+}
+
+bool read_bytes(const char* file, uint32_t offset, uint32_t length, std::vector<char>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    in.seekg(offset);
+    if (!in) return false;
+    if (length == 0) {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else {
+        bytes.resize(length);
+        in.read(bytes.data(), length);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    return !bytes.empty();
+}
+
+}  // namespace
+
+uint32_t BASS_GetVersion() { return 0x00080000; }
+
+int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHandle /*window*/) {
+    if (device != 0 || frequency == 0) return 0;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+            return 0;
+        }
+        audio_started_here = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(frequency);
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = mix;
+    SDL_AudioSpec have{};
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+        if (audio_started_here) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_started_here = false;
+        return 0;
+    }
+    output_rate = want.freq;
+    audible = Audible{};
+    return 1;
+}
+
+int BASS_Start() {
+    if (device == 0) return 0;
+    SDL_PauseAudioDevice(device, 0);
+    return 1;
+}
+
+MusicHandle BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t length, uint32_t /*flags*/) {
+    if (device == 0 || mem != 0 || !file) return 0;
+    LoadedModule m;
+    if (!read_bytes(file, offset, length, m.bytes)) {
+        std::fprintf(stderr, "sound: cannot read %s\n", file);
+        return 0;
+    }
+    std::string error;
+    m.module = open_module(m.bytes.data(), m.bytes.size(), &error);
+    if (!m.module) {
+        std::fprintf(stderr, "sound: %s is not a module (%s)\n", file, error.c_str());
+        return 0;
+    }
+    m.handle = ++last_handle;
+    if (m.handle == 0) m.handle = ++last_handle;
+    loaded.push_back(std::move(m));
+    return loaded.back().handle;
+}
+
+int BASS_MusicPlay(MusicHandle handle) {
+    LoadedModule* m = find(handle);
+    if (!m) return 0;
+    hand_over(m->module, true);
+    return 1;
+}
+
+int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int reset) {
+    LoadedModule* m = find(handle);
+    if (!m) return 0;
+    if (reset) {
+        // A fresh module from the kept bytes: beginning of the song, every
+        // channel as it was at load time. Made before the lock is taken.
+        openmpt_module* fresh = open_module(m->bytes.data(), m->bytes.size(), nullptr);
+        if (!fresh) return 0;
+        if (position != 0) openmpt_module_set_position_order_row(fresh, static_cast<int32_t>(position), 0);
+        openmpt_module* old = m->module;
+        m->module = fresh;
+        hand_over(fresh, true);
+        openmpt_module_destroy(old);
+        return 1;
+    }
+    SDL_LockAudioDevice(device);
+    openmpt_module_set_position_order_row(m->module, static_cast<int32_t>(position), 0);
+    audible.module = m->module;
+    audible.playing = true;
+    SDL_UnlockAudioDevice(device);
+    return 1;
+}
+
+int BASS_ChannelStop(MusicHandle handle) {
+    LoadedModule* m = find(handle);
+    if (!m) return 0;
+    if (audible.module == m->module) hand_over(m->module, false);
+    return 1;
+}
+
+void BASS_MusicFree(MusicHandle handle) {
+    LoadedModule* m = find(handle);
+    if (!m) return;
+    if (audible.module == m->module) hand_over(nullptr, false);
+    openmpt_module_destroy(m->module);
+    loaded.erase(loaded.begin() + (m - loaded.data()));
+}
+
+int BASS_Stop() {
+    if (device == 0) return 0;
+    SDL_PauseAudioDevice(device, 1);
+    return 1;
+}
+
+void BASS_Free() {
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);  // the audio thread has ended when this returns
+        device = 0;
+    }
+    audible = Audible{};
+    for (LoadedModule& m : loaded) openmpt_module_destroy(m.module);
+    loaded.clear();
+    if (audio_started_here) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started_here = false;
+}

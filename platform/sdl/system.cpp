@@ -1,0 +1,136 @@
+// Window system and process services over SDL2: the hidden window, message
+// boxes (always echoed on standard error), the cursor, ticks and exit.
+#include "platform/system.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace sdl_backend {
+
+SDL_Window* window = nullptr;
+bool close_requested = false;
+bool surface_lost = false;
+
+void pump_events() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+        for (int i = 0; i < n; ++i) {
+            const SDL_Event& e = events[i];
+            if (e.type == SDL_QUIT) close_requested = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
+            if (e.type == SDL_RENDER_DEVICE_RESET) surface_lost = true;
+        }
+    }
+}
+
+}  // namespace sdl_backend
+
+namespace {
+
+bool quit_registered = false;
+
+// Texts are the viewer's 8-bit Latin-1; SDL and terminals want UTF-8. Text
+// that already is valid UTF-8 (a file name, say) passes unchanged.
+bool valid_utf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+        if (extra == 4 || i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string to_utf8(const char* text) {
+    std::string s = text ? text : "";
+    if (valid_utf8(s)) return s;
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool driver_is_headless(const char* name) {
+    return name && (SDL_strcasecmp(name, "dummy") == 0 || SDL_strcasecmp(name, "offscreen") == 0);
+}
+
+// A box can only be seen with a real video driver: not with SDL's dummy or
+// offscreen drivers, and not without a display to show it on.
+bool boxes_can_be_seen() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return !driver_is_headless(SDL_GetCurrentVideoDriver());
+    if (driver_is_headless(SDL_getenv("SDL_VIDEODRIVER"))) return false;
+    return SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+}  // namespace
+
+WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
+    if (sdl_backend::window) return reinterpret_cast<WindowHandle>(sdl_backend::window);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return 0;
+    }
+    if (!quit_registered) {
+        std::atexit(SDL_Quit);
+        quit_registered = true;
+    }
+    SDL_DisplayMode desktop;
+    int w = 640, h = 480;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        w = desktop.w;
+        h = desktop.h;
+    }
+    sdl_backend::window =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN);
+    if (!sdl_backend::window) {
+        std::fprintf(stderr, "video: %s\n", SDL_GetError());
+        return 0;
+    }
+    return reinterpret_cast<WindowHandle>(sdl_backend::window);
+}
+
+void sys_message_box(const char* text, const char* caption, uint32_t style) {
+    std::string line = to_utf8(text);
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    std::string title = to_utf8(caption);
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), line.c_str());
+    std::fflush(stderr);
+    if (!boxes_can_be_seen()) return;
+    uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
+    if ((style & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+    if ((style & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    SDL_ShowSimpleMessageBox(flags, title.c_str(), to_utf8(text).c_str(), nullptr);
+}
+
+void sys_show_cursor(bool show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+uint32_t sys_tick_count() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+bool sys_close_requested() { return sdl_backend::close_requested; }
+
+void sys_exit(int status) {
+    std::fflush(nullptr);
+    std::exit(status);
+}

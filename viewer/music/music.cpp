@@ -1,0 +1,77 @@
+#include "viewer/music/music.h"
+
+#include "platform/system.h"
+#include "viewer/shell/fatal.h"
+#include "viewer/shell/keyboard.h"
+#include "viewer/shell/startup.h"
+
+int32_t current_song = 0;
+MusicHandle music_module = 0;
+int32_t music_stopped = 0;
+
+namespace {
+
+constexpr uint32_t LIBRARY_VERSION = 0x00080000;
+constexpr uint32_t OUTPUT_RATE = 44100;
+constexpr uint32_t INIT_FLAGS = 16;
+constexpr uint32_t LOAD_FLAGS = 261;
+
+MusicHandle load_song(int32_t song) { return BASS_MusicLoad(0, song_table[song].module_file, 0, 0, LOAD_FLAGS); }
+
+}  // namespace
+
+bool start_music() {
+    if (BASS_GetVersion() != LIBRARY_VERSION) {
+        sys_message_box("BASS version 0.8 was not loaded", "Incorrect BASS.DLL", MB_OK);
+        return false;
+    }
+    // Every sound choice of the settings plays at the same rate.
+    if (!BASS_Init(-1, OUTPUT_RATE, INIT_FLAGS, main_window)) {
+        sys_message_box("Can't initialize device", "Du er sannsynligvis homofil", MB_OK);
+        return false;
+    }
+    BASS_Start();
+    music_module = load_song(current_song);
+    if (music_module == 0) fatal_error("BASS");
+    return true;
+}
+
+void play_music() { BASS_MusicPlay(music_module); }
+
+void stop_music() {
+    BASS_Stop();
+    BASS_MusicFree(music_module);
+    BASS_Free();
+}
+
+void free_sound_library() { BASS_Free(); }
+
+void switch_song(int32_t song) {
+    if (song == current_song) return;
+    if (sound_off) {
+        current_song = song;
+        return;
+    }
+    BASS_MusicFree(music_module);
+    music_module = load_song(song);
+    if (music_module == 0) fatal_error("BASS:skiftesang");
+    if (!BASS_MusicPlay(music_module)) fatal_error("BASS:spillesang");
+    current_song = song;
+}
+
+void handle_song_keys() {
+    if (key_down[KEY_F1]) switch_song(0);
+    if (key_down[KEY_F2]) switch_song(1);
+    if (key_down[KEY_F3]) switch_song(2);
+    if (key_down[KEY_F4]) {
+        if (music_stopped == 0) {
+            if (!sound_off) BASS_ChannelStop(music_module);
+            music_stopped = 1;
+        } else {
+            if (!sound_off) BASS_MusicPlayEx(music_module, 0, -1, 1);
+            music_stopped = 0;
+        }
+        // One press toggles once: the screen stands still until F4 is let go.
+        while (key_down[KEY_F4]) read_keyboard();
+    }
+}
