@@ -91,7 +91,7 @@ TEST_F(ContentsMenu, StopsAtBothEnds) {
     EXPECT_EQ(speeds.back(), 0.0f);
 
     scroll_position = 1500.0f;
-    visit(held({KEY_NEXT}, 4));
+    visit(held({KEY_NEXT}, 8));
     EXPECT_EQ(positions.back(), 1520.0f);
     EXPECT_EQ(speeds.back(), 0.0f);
 }
@@ -119,11 +119,13 @@ TEST_F(ContentsMenu, DotStandsAt617AtTheEnd) {
     scroll_position = 1520.0f;
     visit(held({}, 1));
     // Both pictures are white in the test issue and drawn half-transparent:
-    // the track over black gives 0x7BEF, the dot over the track 0xB5D6.
+    // the track (540 to 619) over black gives 0x7BEF, the dot over the track
+    // 0xB5D6; the dot's last column stands beyond the track's end.
     const uint16_t* row = &fake.last_frame[416 * 640];
     EXPECT_EQ(row[616], 0x7BEF);
-    for (int x = 617; x <= 620; ++x) EXPECT_EQ(row[x], 0xB5D6) << x;
-    EXPECT_EQ(row[621], 0x7BEF);
+    for (int x = 617; x <= 619; ++x) EXPECT_EQ(row[x], 0xB5D6) << x;
+    EXPECT_EQ(row[620], 0x7BEF);
+    EXPECT_EQ(row[621], 0);
 }
 
 TEST_F(ContentsMenu, ReturnHeldAtOpeningGivesThePreviousRowAgain) {

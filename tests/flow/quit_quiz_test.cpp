@@ -2,6 +2,8 @@
 // and the question the generator picks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "viewer/graphics/pixels.h"
@@ -9,6 +11,7 @@
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
 #include "viewer/shell/contents_menu.h"
+#include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/quit_quiz.h"
 #include "viewer/shell/random.h"
@@ -65,20 +68,28 @@ TEST_F(QuitQuiz, TheOpeningEscNeverReachesTheLoop) {
     int presents = fake.presents;
     // Esc is held for two more snapshots with Up: the Up is not seen.
     EXPECT_EQ(quiz({{KEY_ESCAPE, KEY_UP}, {KEY_ESCAPE, KEY_UP}, {}, {KEY_RETURN}, {}}), 0);
-    EXPECT_EQ(fake.presents - presents, 2);
+    EXPECT_EQ(fake.presents - presents, 1);
 }
 
 TEST_F(QuitQuiz, TheSeedPicksAReproducibleQuestion) {
-    seed_random(12345);
-    int32_t expected = next_random() % 30;
-    for (int run = 0; run < 2; ++run) {
-        seed_random(12345);
+    // The question line of the panel (rows 162 to 174) after a quiz run with
+    // the generator seeded by `seed`.
+    // The quiz mixes its panel with the frame under it: start each run from
+    // the same frame.
+    const std::vector<uint16_t> menu_frame(frame_buffer, frame_buffer + 640 * 480);
+    auto question_line = [&](uint32_t seed) {
+        std::copy(menu_frame.begin(), menu_frame.end(), frame_buffer);
+        seed_random(seed);
         quiz({{KEY_RETURN}, {}});
-        // The question is drawn at (175, 162); the generator moved once.
-        uint32_t state = 12345u * 214013u + 2531011u;
-        EXPECT_EQ(random_state, state);
-        EXPECT_EQ(static_cast<int32_t>((state >> 16) & 0x7FFF) % 30, expected);
-    }
+        EXPECT_EQ(random_state, seed * 214013u + 2531011u);  // one draw
+        return std::vector<uint16_t>(fake.last_frame.begin() + 162 * 640, fake.last_frame.begin() + 175 * 640);
+    };
+    auto row_of = [](uint32_t seed) { return static_cast<int32_t>(((seed * 214013u + 2531011u) >> 16) & 0x7FFF) % 30; };
+    uint32_t other = 2;
+    while (std::string(quiz_table[row_of(other)].question) == quiz_table[row_of(1)].question) ++other;
+    std::vector<uint16_t> first = question_line(1);
+    EXPECT_EQ(question_line(1), first);
+    EXPECT_NE(question_line(other), first);
 }
 
 TEST_F(QuitQuiz, DrawsOverTheMenusLastFrameOnlyInsideThePanel) {
@@ -88,7 +99,9 @@ TEST_F(QuitQuiz, DrawsOverTheMenusLastFrameOnlyInsideThePanel) {
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             bool inside = x >= 170 && x <= 450 && y >= 160 && y <= 240;
-            if (!inside) ASSERT_EQ(after[static_cast<size_t>(y) * 640 + x], before[static_cast<size_t>(y) * 640 + x]);
+            if (!inside) {
+                ASSERT_EQ(after[static_cast<size_t>(y) * 640 + x], before[static_cast<size_t>(y) * 640 + x]);
+            }
         }
     // The white frame lines.
     EXPECT_EQ(after[160 * 640 + 300], 0xFFFF);

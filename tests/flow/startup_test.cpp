@@ -32,6 +32,7 @@ struct FailureCase {
     const char* caption;
     uint32_t style;
     int status;
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartupFailure : public Startup, public testing::WithParamInterface<FailureCase> {};

@@ -2,6 +2,7 @@
 // into a surface of any pitch, the lost-surface recovery and the vsync wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/settings.h"
@@ -125,5 +126,7 @@ TEST_F(Display, ShutdownReleasesOnlyAfterTheModeIsRestored) {
     fake.results.clear();
     EXPECT_TRUE(shutdown_display());
     EXPECT_EQ(frame_buffer, nullptr);
-    EXPECT_LT(fake_call_index("display_release_primary"), fake_call_index("display_release("));
+    auto release = std::find(fake.calls.begin(), fake.calls.end(), "display_release");
+    ASSERT_NE(release, fake.calls.end());
+    EXPECT_LT(fake_call_index("display_release_primary"), release - fake.calls.begin());
 }
