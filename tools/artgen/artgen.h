@@ -50,16 +50,16 @@ constexpr int SONG_TITLE_X[3] = {22, 77, 131};
 IndexedPicture make_font_sheet();
 
 // Screen furniture.
-RgbPicture make_masthead();         // "topa.jpg", 640 x 100
-RgbPicture make_bottom_strip();     // "bunn6.jpg", 640 x 50
+RgbPicture make_masthead();            // "topa.jpg", 640 x 100
+RgbPicture make_bottom_strip();        // "bunn6.jpg", 640 x 50
 RgbPicture make_song_title(int song);  // "sng1.jpg".."sng3.jpg", song 0 to 2
-RgbPicture make_backdrop();         // "bak5.jpg", 640 x 350
-RgbPicture make_selector_panel();   // "music.jpg", 640 x 50
-RgbPicture make_quit_panel();       // "quit.jpg", 280 x 80
-RgbPicture make_contents_banner();  // "over.jpg", 640 x 60
-IndexedPicture make_intro_picture();  // "knark.pcx", 320 x 200
-IndexedPicture make_scroll_bar();     // "scroll.pcx", 80 x 5
-IndexedPicture make_scroll_dot();     // "dot.pcx", 4 x 3
+RgbPicture make_backdrop();            // "bak5.jpg", 640 x 350
+RgbPicture make_selector_panel();      // "music.jpg", 640 x 50
+RgbPicture make_quit_panel();          // "quit.jpg", 280 x 80
+RgbPicture make_contents_banner();     // "over.jpg", 640 x 60
+IndexedPicture make_intro_picture();   // "knark.pcx", 320 x 200
+IndexedPicture make_scroll_bar();      // "scroll.pcx", 80 x 5
+IndexedPicture make_scroll_dot();      // "dot.pcx", 4 x 3
 
 // Inline article pictures.
 RgbPicture make_plasma();   // "plasma.jpg", 140 x 105

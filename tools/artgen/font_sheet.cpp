@@ -84,7 +84,8 @@ GlyphSetting glyph_setting(const GlyphRect& rect) {
         const int ax = (setting.text.mask.width - a.mask.width) / 2;
         const int rx = (setting.text.mask.width - ring.mask.width + 1) / 2;
         for (int y = 0; y < a.mask.height; ++y)
-            for (int x = 0; x < a.mask.width; ++x) setting.text.mask.ref(ax + x, a_top - ring_top + y) = a.mask.at(x, y);
+            for (int x = 0; x < a.mask.width; ++x)
+                setting.text.mask.ref(ax + x, a_top - ring_top + y) = a.mask.at(x, y);
         for (int y = 0; y < ring.mask.height; ++y)
             for (int x = 0; x < ring.mask.width; ++x) {
                 float& v = setting.text.mask.ref(rx + x, y);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
+// jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
 #include "tools/artgen/artgen.h"

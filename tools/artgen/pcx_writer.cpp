@@ -51,7 +51,7 @@ std::vector<uint8_t> encode_pcx(const IndexedPicture& picture) {
     put16(out, 10, h - 1);
     put16(out, 12, 72);  // resolution, dots per inch
     put16(out, 14, 72);
-    out[65] = 1;  // planes
+    out[65] = 1;        // planes
     put16(out, 66, w);  // bytes per line
     put16(out, 68, 1);  // palette information: colour
     put16(out, 70, w);  // screen size

@@ -1,10 +1,10 @@
 // The drawing kit: canvas, masks, noise, polygons and FreeType text.
 #include "tools/artgen/raster.h"
 
+#include <ft2build.h>
+
 #include <map>
 #include <memory>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace artgen {
@@ -100,7 +100,8 @@ void Canvas::add(int x, int y, Rgb c) {
 }
 
 void Canvas::paint(const Mask& m, int ox, int oy, Rgb colour, float opacity) {
-    paint_with(m, ox, oy, [&](int, int) { return colour; }, opacity);
+    paint_with(
+        m, ox, oy, [&](int, int) { return colour; }, opacity);
 }
 
 void Canvas::glow(const Mask& m, int ox, int oy, Rgb colour, float strength) {
@@ -145,7 +146,9 @@ RgbPicture Canvas::to_picture() const {
 
 // --- random numbers and noise ---------------------------------------------
 
-Rng::Rng(uint64_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) { next(); }
+Rng::Rng(uint64_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {
+    next();
+}
 
 uint32_t Rng::next() {
     const uint64_t old = state_;
@@ -155,7 +158,9 @@ uint32_t Rng::next() {
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
 }
 
-float Rng::uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
+float Rng::uniform() {
+    return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f);
+}
 
 float hash01(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
@@ -230,8 +235,10 @@ void fill_polygon(Mask& m, const std::vector<std::pair<float, float>>& points, f
 }
 
 void fill_disc(Mask& m, float cx, float cy, float radius, float value) {
-    const int x0 = std::max(0, static_cast<int>(cx - radius - 1)), x1 = std::min(m.width - 1, static_cast<int>(cx + radius + 1));
-    const int y0 = std::max(0, static_cast<int>(cy - radius - 1)), y1 = std::min(m.height - 1, static_cast<int>(cy + radius + 1));
+    const int x0 = std::max(0, static_cast<int>(cx - radius - 1)),
+              x1 = std::min(m.width - 1, static_cast<int>(cx + radius + 1));
+    const int y0 = std::max(0, static_cast<int>(cy - radius - 1)),
+              y1 = std::min(m.height - 1, static_cast<int>(cy + radius + 1));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
@@ -262,12 +269,18 @@ void draw_line(Mask& m, float x0, float y0, float x1, float y1, float width, flo
 std::string font_path(FontFace face) {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     switch (face) {
-        case FontFace::Sans: return dir + "DejaVuSans.ttf";
-        case FontFace::SansBold: return dir + "DejaVuSans-Bold.ttf";
-        case FontFace::Mono: return dir + "DejaVuSansMono.ttf";
-        case FontFace::MonoBold: return dir + "DejaVuSansMono-Bold.ttf";
-        case FontFace::Serif: return dir + "DejaVuSerif.ttf";
-        case FontFace::SerifBold: return dir + "DejaVuSerif-Bold.ttf";
+        case FontFace::Sans:
+            return dir + "DejaVuSans.ttf";
+        case FontFace::SansBold:
+            return dir + "DejaVuSans-Bold.ttf";
+        case FontFace::Mono:
+            return dir + "DejaVuSansMono.ttf";
+        case FontFace::MonoBold:
+            return dir + "DejaVuSansMono-Bold.ttf";
+        case FontFace::Serif:
+            return dir + "DejaVuSerif.ttf";
+        case FontFace::SerifBold:
+            return dir + "DejaVuSerif-Bold.ttf";
     }
     return dir;
 }
@@ -314,9 +327,16 @@ std::vector<uint32_t> decode_utf8(const std::string& s) {
         const auto c = static_cast<unsigned char>(s[i]);
         uint32_t cp = c;
         int extra = 0;
-        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+        if (c >= 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        }
         ++i;
         for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
         out.push_back(cp);
@@ -397,6 +417,13 @@ TextMask render_text(FontFace face_id, const std::string& utf8, const TextOption
                 a = std::min(1.0f, a + p.bits[static_cast<size_t>(y) * p.w + x] / 255.0f);
             }
     return out;
+}
+
+TextMask hinted_text(FontFace face, float pixel_size, const std::string& utf8) {
+    TextOptions options;
+    options.pixel_size = pixel_size;
+    options.hinting = true;
+    return render_text(face, utf8, options);
 }
 
 }  // namespace artgen

@@ -15,25 +15,45 @@ namespace artgen {
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
-inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
-inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
-inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-inline Rgb operator*(float k, Rgb a) { return a * k; }
-inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-inline Rgb& operator+=(Rgb& a, Rgb b) { return a = a + b; }
-inline Rgb mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
+inline Rgb operator+(Rgb a, Rgb b) {
+    return {a.r + b.r, a.g + b.g, a.b + b.b};
+}
+inline Rgb operator-(Rgb a, Rgb b) {
+    return {a.r - b.r, a.g - b.g, a.b - b.b};
+}
+inline Rgb operator*(Rgb a, float k) {
+    return {a.r * k, a.g * k, a.b * k};
+}
+inline Rgb operator*(float k, Rgb a) {
+    return a * k;
+}
+inline Rgb operator*(Rgb a, Rgb b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+inline Rgb& operator+=(Rgb& a, Rgb b) {
+    return a = a + b;
+}
+inline Rgb mix(Rgb a, Rgb b, float t) {
+    return a + (b - a) * t;
+}
 // 0xRRGGBB as a colour in 0..1.
 inline Rgb hex(uint32_t v) {
     return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
 }
-inline float luma(Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+inline float luma(Rgb c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
-inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+inline float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 inline float smoothstep(float e0, float e1, float x) {
     const float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
 
 // Colour ramp through evenly spaced stops, t in 0..1.
 Rgb ramp(const std::vector<Rgb>& stops, float t);
@@ -126,22 +146,24 @@ std::string font_path(FontFace face);
 
 struct TextOptions {
     float pixel_size = 16;
-    float tracking = 0;   // extra pixels between glyphs
-    float slant = 0;      // horizontal shear (0.2 for an oblique)
-    float stretch = 1;    // horizontal scale
-    float squash = 1;     // vertical scale about the baseline
-    float rise = 0;       // pixels the ink is lifted after squashing
+    float tracking = 0;  // extra pixels between glyphs
+    float slant = 0;     // horizontal shear (0.2 for an oblique)
+    float stretch = 1;   // horizontal scale
+    float squash = 1;    // vertical scale about the baseline
+    float rise = 0;      // pixels the ink is lifted after squashing
     bool hinting = false;
-    int pad = 0;          // empty border around the ink box
+    int pad = 0;  // empty border around the ink box
 };
 struct TextMask {
     Mask mask;
-    int baseline = 0;  // mask row of the baseline
-    int origin = 0;    // mask column of the pen's starting point
+    int baseline = 0;   // mask row of the baseline
+    int origin = 0;     // mask column of the pen's starting point
     float advance = 0;  // pen advance in pixels
 };
 // Sets a UTF-8 string on one line; the mask is cropped to the ink (plus pad).
 TextMask render_text(FontFace face, const std::string& utf8, const TextOptions& options);
+// Small print: hinted to the pixel grid, no other options.
+TextMask hinted_text(FontFace face, float pixel_size, const std::string& utf8);
 
 // Filled polygon coverage (even-odd, 4 x 4 samples a pixel) onto a mask.
 void fill_polygon(Mask& m, const std::vector<std::pair<float, float>>& points, float value = 1.0f);
