@@ -83,7 +83,8 @@ int32_t keyboard_get_state(uint8_t state[256]) {
     const Uint8* held = SDL_GetKeyboardState(&count);
     std::memset(state, 0, 256);
     for (const KeyPair& k : key_pairs)
-        if (k.sdl < count && held[k.sdl]) state[k.code] = 0x80;
+        if ((k.sdl < count && held[k.sdl]) || sdl_backend::key_tapped[k.sdl]) state[k.code] = 0x80;
+    std::memset(sdl_backend::key_tapped, 0, sizeof sdl_backend::key_tapped);
     return KEYBOARD_OK;
 }
 

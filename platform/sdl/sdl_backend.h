@@ -11,9 +11,12 @@ extern SDL_Window* window;
 extern bool close_requested;
 // Set when the renderer lost its textures; the next lock reports a lost surface.
 extern bool surface_lost;
+// Keys pressed since the last keyboard snapshot: a tap shorter than one
+// frame still reads as held in the next snapshot.
+extern bool key_tapped[SDL_NUM_SCANCODES];
 
-// Drains SDL's event queue, noting quit, close and device-reset events.
-// Key states are kept by SDL itself.
+// Drains SDL's event queue, noting quit, close and device-reset events and
+// key presses. Key states are kept by SDL itself.
 void pump_events();
 
 }  // namespace sdl_backend

@@ -15,6 +15,7 @@ namespace sdl_backend {
 SDL_Window* window = nullptr;
 bool close_requested = false;
 bool surface_lost = false;
+bool key_tapped[SDL_NUM_SCANCODES];
 
 void pump_events() {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
@@ -27,6 +28,8 @@ void pump_events() {
             if (e.type == SDL_QUIT) close_requested = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
             if (e.type == SDL_RENDER_DEVICE_RESET) surface_lost = true;
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode < SDL_NUM_SCANCODES)
+                key_tapped[e.key.keysym.scancode] = true;
         }
     }
 }
