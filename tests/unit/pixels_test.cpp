@@ -36,6 +36,29 @@ TEST(Pixels, PackingTable) {
     }
 }
 
+// The row converters give pack_rgb565 / pack_rgb555 of every pixel, in
+// either byte order, for every length (vector bodies and their tails), and
+// write nothing past the row.
+TEST(Pixels, RowConversionsPackEveryPixel) {
+    auto samples = random_bytes(3 * 700, 8);
+    for (size_t count : {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{33}, size_t{64}, size_t{95}, size_t{640}}) {
+        std::vector<uint16_t> rgb565(count + 4, 0xEEEE), rgb555(count + 4, 0xEEEE), bgr565(count + 4, 0xEEEE),
+            bgr555(count + 4, 0xEEEE);
+        pack_rgb_row_565(samples.data(), rgb565.data(), count);
+        pack_rgb_row_555(samples.data(), rgb555.data(), count);
+        pack_bgr_row_565(samples.data(), bgr565.data(), count);
+        pack_bgr_row_555(samples.data(), bgr555.data(), count);
+        for (size_t x = 0; x < count; ++x) {
+            const uint8_t* p = samples.data() + 3 * x;
+            ASSERT_EQ(rgb565[x], pack_rgb565(p[0], p[1], p[2])) << count << " at " << x;
+            ASSERT_EQ(rgb555[x], pack_rgb555(p[0], p[1], p[2])) << count << " at " << x;
+            ASSERT_EQ(bgr565[x], pack_rgb565(p[2], p[1], p[0])) << count << " at " << x;
+            ASSERT_EQ(bgr555[x], pack_rgb555(p[2], p[1], p[0])) << count << " at " << x;
+        }
+        for (size_t x = count; x < count + 4; ++x) ASSERT_EQ(rgb565[x] & bgr555[x], 0xEEEE) << count;
+    }
+}
+
 TEST(Pixels, HalvingWhite) {
     uint16_t px[2] = {0xFFFF, 0xFFFF};
     halve_buffer_565(1, 4, px);

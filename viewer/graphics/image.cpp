@@ -55,7 +55,9 @@ inline void blit_channel(const Image& image, int32_t x, int32_t y, int32_t pitch
               [mask, keep](uint16_t s, uint16_t d) { return static_cast<uint16_t>((s & mask) | (d & keep)); });
 }
 
-template <uint16_t (*pack)(uint8_t, uint8_t, uint8_t)>
+// Packs each decoded row straight into the block while it is still in the
+// cache; rows the decoder cannot deliver stay black.
+template <void (*convert_row)(const uint8_t*, uint16_t*, size_t)>
 void load_jpeg(Image& image, const char* path, int32_t offset) {
     image.release();
     uint32_t w = 0, h = 0;
@@ -63,17 +65,20 @@ void load_jpeg(Image& image, const char* path, int32_t offset) {
     if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF) return;
     image.allocate(static_cast<int32_t>(w), static_cast<int32_t>(h));
     if (image.empty()) return;
-    const size_t count = static_cast<size_t>(w) * h;
-    // Rows the decoder could not deliver stay black.
-    auto* bgr = static_cast<uint8_t*>(std::calloc(count * 3 + SLACK_BYTES, 1));
-    if (bgr == nullptr) {
-        image.release();
-        return;
-    }
-    decode_jpeg_bgr(path, offset, bgr, count * 3);
-    uint16_t* out = image.pixels();
-    for (size_t k = 0; k < count; ++k) out[k] = pack(bgr[3 * k + 2], bgr[3 * k + 1], bgr[3 * k]);
-    std::free(bgr);
+    struct Target {
+        uint16_t* pixels;
+        uint32_t width, height, rows_done;
+    } target{image.pixels(), w, h, 0};
+    auto pack_row = [](void* context, uint32_t y, const uint8_t* rgb, uint32_t width) {
+        auto* t = static_cast<Target*>(context);
+        if (width != t->width || y >= t->height) return false;
+        convert_row(rgb, t->pixels + static_cast<size_t>(y) * width, width);
+        t->rows_done = y + 1;
+        return true;
+    };
+    decode_jpeg_rows(path, offset, pack_row, &target);
+    const size_t done = static_cast<size_t>(target.rows_done) * w;
+    std::memset(image.pixels() + done, 0, (static_cast<size_t>(w) * h - done) * 2);
 }
 
 // The reduced (6-bit) palette packed into 5-6-5: red and blue lose one more
@@ -153,8 +158,8 @@ void Image::cut_from_sheet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
     for (int32_t j = 0; j < h; ++j, from += sheet_pitch, to += w) std::memcpy(to, from, static_cast<size_t>(w) * 2);
 }
 
-void Image::load_jpeg_565(const char* path, int32_t offset) { load_jpeg<pack_rgb565>(*this, path, offset); }
-void Image::load_jpeg_555(const char* path, int32_t offset) { load_jpeg<pack_rgb555>(*this, path, offset); }
+void Image::load_jpeg_565(const char* path, int32_t offset) { load_jpeg<pack_rgb_row_565>(*this, path, offset); }
+void Image::load_jpeg_555(const char* path, int32_t offset) { load_jpeg<pack_rgb_row_555>(*this, path, offset); }
 
 void Image::load_pcx_565(const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
     load_pcx<pack_reduced_565>(*this, path, offset, size, width, height);

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -32,6 +33,24 @@ std::FILE* open_at(const char* path, int32_t offset) {
     }
     std::fseek(file, offset, SEEK_SET);
     return file;
+}
+
+// Copies `count` pixels of red, green, blue samples as blue, green, red.
+// Every pixel but the last is moved as one 4-byte word whose top byte the
+// next pixel overwrites, so nothing is read or written past the row.
+void swap_red_blue(const JSAMPLE* in, uint8_t* out, size_t count) {
+    size_t x = 0;
+    for (; x + 1 < count; ++x, in += 3, out += 3) {
+        uint32_t w;
+        std::memcpy(&w, in, 4);
+        w = (w & 0xFF00FF00u) | (w >> 16 & 0xFFu) | (w & 0xFFu) << 16;
+        std::memcpy(out, &w, 4);
+    }
+    if (x < count) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
 }
 
 // Opens the file at `offset`, starts a decompression with RGB output (so
@@ -76,25 +95,38 @@ void read_jpeg_size(const char* path, int32_t offset, uint32_t* width, uint32_t*
     });
 }
 
-bool decode_jpeg_bgr(const char* path, int32_t offset, uint8_t* buffer, size_t capacity) {
+namespace {
+
+// Runs every output row through sink(y, rgb samples, width) while it returns
+// true, then finishes the decompression.
+template <typename Sink>
+bool decode_rows(const char* path, int32_t offset, Sink sink) {
     return with_decompression(path, offset, [&](jpeg_decompress_struct& object) {
-        const size_t width = object.output_width;
-        const size_t row_bytes = width * 3;
         JSAMPARRAY row = (*object.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&object), JPOOL_IMAGE,
                                                      object.output_width * object.output_components, 1);
         while (object.output_scanline < object.output_height) {
-            size_t y = object.output_scanline;
-            if ((y + 1) * row_bytes > capacity) return false;  // no room for the rest of the picture
+            uint32_t y = object.output_scanline;
             jpeg_read_scanlines(&object, row, 1);
-            const JSAMPLE* in = row[0];
-            uint8_t* out = buffer + y * row_bytes;
-            for (size_t x = 0; x < width; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
+            if (!sink(y, row[0], static_cast<uint32_t>(object.output_width))) return false;
         }
         jpeg_finish_decompress(&object);
         return true;
+    });
+}
+
+}  // namespace
+
+bool decode_jpeg_bgr(const char* path, int32_t offset, uint8_t* buffer, size_t capacity) {
+    return decode_rows(path, offset, [&](uint32_t y, const uint8_t* rgb, uint32_t width) {
+        const size_t row_bytes = static_cast<size_t>(width) * 3;
+        if ((y + 1) * row_bytes > capacity) return false;  // no room for the rest of the picture
+        swap_red_blue(rgb, buffer + y * row_bytes, width);
+        return true;
+    });
+}
+
+bool decode_jpeg_rows(const char* path, int32_t offset, JpegRowSink sink, void* context) {
+    return decode_rows(path, offset, [&](uint32_t y, const uint8_t* rgb, uint32_t width) {
+        return sink(context, y, rgb, width);
     });
 }

@@ -14,3 +14,10 @@ void read_jpeg_size(const char* path, int32_t offset, uint32_t* width, uint32_t*
 // Never writes beyond `capacity`; rows that do not fit are dropped. Returns
 // true when the whole picture was decoded.
 bool decode_jpeg_bgr(const char* path, int32_t offset, uint8_t* buffer, size_t capacity);
+
+// Decodes the picture one row at a time from the top and hands each row to
+// sink(context, y, samples, width): width pixels of red, green, blue bytes,
+// valid during the call. A sink that returns false stops the decoding.
+// Returns true when every row was delivered.
+using JpegRowSink = bool (*)(void* context, uint32_t y, const uint8_t* rgb, uint32_t width);
+bool decode_jpeg_rows(const char* path, int32_t offset, JpegRowSink sink, void* context);

@@ -56,6 +56,41 @@ void add_words(size_t bytes, const uint8_t* a, const uint8_t* b, uint8_t* destin
     for (; i + 4 <= bytes; i += 4) store32(destination + i, load32(a + i) + load32(b + i));
 }
 
+using Pack = uint16_t (*)(uint8_t, uint8_t, uint8_t);
+
+// Row conversion with red at byte R and blue at byte B of each pixel. The
+// stride-3 byte loads only pay off as 32-byte vectors, so processors with
+// AVX2 get a vectorised copy and the rest the plain loop.
+template <Pack pack, int R, int B>
+void pack_row_plain(const uint8_t* __restrict in, uint16_t* __restrict out, size_t count) {
+    for (size_t x = 0; x < count; ++x) out[x] = pack(in[3 * x + R], in[3 * x + 1], in[3 * x + B]);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QRX_PACK_AVX2 1
+#if defined(__clang__)
+#define QRX_AVX2_VECTORISED __attribute__((target("avx2")))
+#else
+#define QRX_AVX2_VECTORISED __attribute__((target("avx2"), optimize("vect-cost-model=dynamic")))
+#endif
+template <Pack pack, int R, int B>
+QRX_AVX2_VECTORISED void pack_row_avx2(const uint8_t* __restrict in, uint16_t* __restrict out, size_t count) {
+    for (size_t x = 0; x < count; ++x) out[x] = pack(in[3 * x + R], in[3 * x + 1], in[3 * x + B]);
+}
+#endif
+
+template <Pack pack, int R, int B>
+void pack_row(const uint8_t* in, uint16_t* out, size_t count) {
+#if QRX_PACK_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        pack_row_avx2<pack, R, B>(in, out, count);
+        return;
+    }
+#endif
+    pack_row_plain<pack, R, B>(in, out, count);
+}
+
 inline size_t region_bytes(uint32_t rows, uint32_t row_bytes) {
     return static_cast<size_t>(static_cast<uint32_t>(rows * row_bytes));
 }
@@ -79,6 +114,11 @@ void add_window(uint32_t rows, int32_t x, size_t bytes, uint32_t row_bytes, uint
 inline uint32_t fade(uint32_t c, uint32_t level) { return c * (31 - level) * 4 / 125; }
 
 }  // namespace
+
+void pack_rgb_row_565(const uint8_t* rgb, uint16_t* out, size_t count) { pack_row<pack_rgb565, 0, 2>(rgb, out, count); }
+void pack_rgb_row_555(const uint8_t* rgb, uint16_t* out, size_t count) { pack_row<pack_rgb555, 0, 2>(rgb, out, count); }
+void pack_bgr_row_565(const uint8_t* bgr, uint16_t* out, size_t count) { pack_row<pack_rgb565, 2, 0>(bgr, out, count); }
+void pack_bgr_row_555(const uint8_t* bgr, uint16_t* out, size_t count) { pack_row<pack_rgb555, 2, 0>(bgr, out, count); }
 
 void halve_buffer_565(uint32_t rows, uint32_t row_bytes, void* buffer) {
     halve_words(region_bytes(rows, row_bytes), static_cast<uint8_t*>(buffer), 0x7BEF7BEFu);

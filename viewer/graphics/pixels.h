@@ -33,6 +33,14 @@ inline uint16_t pack_rgb(uint8_t r, uint8_t g, uint8_t b) {
     return pixel_format == PIXEL_FORMAT_565 ? pack_rgb565(r, g, b) : pack_rgb555(r, g, b);
 }
 
+// Converts `count` pixels of three 8-bit samples each with pack_rgb565 or
+// pack_rgb555: red, green, blue (rgb) or blue, green, red (bgr, the order
+// decode_jpeg_bgr writes). `in` and `out` do not overlap.
+void pack_rgb_row_565(const uint8_t* rgb, uint16_t* out, size_t count);
+void pack_rgb_row_555(const uint8_t* rgb, uint16_t* out, size_t count);
+void pack_bgr_row_565(const uint8_t* bgr, uint16_t* out, size_t count);
+void pack_bgr_row_555(const uint8_t* bgr, uint16_t* out, size_t count);
+
 // Region operations: rows x row_bytes bytes, processed as 32-bit words (or
 // 8-byte units for the _mmx sums), lowest address first.
 void halve_buffer_565(uint32_t rows, uint32_t row_bytes, void* buffer);
