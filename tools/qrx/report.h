@@ -1,0 +1,18 @@
+// How the qrx commands speak: results on standard output, every complaint as
+// one line on standard error that names the file it is about.
+#pragma once
+#include <string>
+
+// "qrx: FILE: MESSAGE"; returns the failure status 1.
+int report_failure(const std::string& file, const std::string& message);
+// "qrx: MESSAGE"; returns 1.
+int report_failure(const std::string& message);
+// "usage: qrx USAGE" and a pointer to --help; returns the usage status 2.
+int report_usage(const char* usage, const std::string& problem = std::string());
+// A warning that does not change the outcome: "qrx: FILE: warning: MESSAGE".
+void report_warning(const std::string& file, const std::string& message);
+
+// True when the arguments ask for the command's help (-h or --help); the
+// command then prints its usage on standard output and returns 0.
+bool asks_for_help(int argc, char** argv);
+int print_usage(const char* usage);
