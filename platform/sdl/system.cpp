@@ -90,6 +90,15 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return 0;
     }
+    // SDL falls back to its offscreen driver when there is no display at
+    // all; the magazine would then run unseen and unreachable by keys.
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && SDL_strcasecmp(chosen, "offscreen") == 0 && !(asked && SDL_strcasecmp(asked, "offscreen") == 0)) {
+        std::fprintf(stderr, "video: no display to show the magazine on\n");
+        SDL_Quit();
+        return 0;
+    }
     if (!quit_registered) {
         std::atexit(SDL_Quit);
         quit_registered = true;
