@@ -27,8 +27,14 @@ void pad_chord(Score& score, PadVoices& pads, int row, std::string_view chord, i
     pad_release(score, pads, row);
     pads.on_b = !pads.on_b;
     const int first = pads.on_b ? pads.first_b : pads.first_a;
-    for (int v = 0; v < pads.voices && v < static_cast<int>(notes.size()); ++v)
+    for (int v = 0; v < pads.voices && v < static_cast<int>(notes.size()); ++v) {
         put_note(score, first + v, row, notes[static_cast<size_t>(v)] + transpose, pads.instrument, pads.volume);
+        XmCell& cell = score.at(row, first + v);
+        if (pads.spread && cell.effect == 0 && cell.param == 0) {
+            cell.effect = FX_PANNING;
+            cell.param = static_cast<uint8_t>(std::clamp(128 + (2 * v - (pads.voices - 1)) * pads.spread / 2, 0, 255));
+        }
+    }
 }
 
 void pad_release(Score& score, PadVoices& pads, int row) {
@@ -79,7 +85,11 @@ void pan_notes(Score& score, int channel, uint8_t pan) {
     }
 }
 
-void pump(Score& score, const std::vector<int>& channels, int row, int end, int low, int up1, int up2) {
+void pump(Score& score, const std::vector<int>& channels, int row, int end, int low, int high) {
+    // Five slide ticks a row: most of the climb in the first row, the rest in the second.
+    const int rise = std::max(high - low, 0);
+    const int up1 = std::min(15, static_cast<int>(std::lround(rise * 0.65 / 5)));
+    const int up2 = std::clamp(static_cast<int>(std::lround((rise - 5.0 * up1) / 5)), 0, 15);
     for (int beat = row; beat < end; beat += ROWS_PER_BEAT) {
         for (int ch : channels) {
             const uint8_t bytes[3] = {xm_volume(low), static_cast<uint8_t>(0x70 | up1), static_cast<uint8_t>(0x70 | up2)};

@@ -19,6 +19,7 @@ struct PadVoices {
     int voices;        // channels in each group
     int instrument;
     int volume = -1;
+    int spread = 0;    // panning step from voice to voice, the middle voice centred
     bool on_b = true;  // group of the chord last played
 };
 void pad_chord(Score& score, PadVoices& pads, int row, std::string_view chord, int transpose = 0);
@@ -39,9 +40,9 @@ void riser(Score& score, int channel, int row, int rows, int instrument, int not
 // Pans every note of the channel whose effect column is free.
 void pan_notes(Score& score, int channel, uint8_t pan);
 
-// On every beat of [row, end) the channels dip to `low` and climb back with
-// two volume slides (up1, then up2, on each tick after a row's first). Rows
-// whose volume column is already taken keep it.
-void pump(Score& score, const std::vector<int>& channels, int row, int end, int low, int up1, int up2);
+// On every beat of [row, end) the channels dip to `low` and climb back to
+// about `high` over the next two rows with volume slides (at six ticks a
+// row). Rows whose volume column is already taken keep it.
+void pump(Score& score, const std::vector<int>& channels, int row, int end, int low, int high);
 
 }  // namespace musicgen

@@ -48,7 +48,7 @@ std::vector<XmInstrument> make_instruments() {
     kick.length = 0.45;
     kick.click = 0.35;
     kick.drive = 2.0;
-    v.push_back(drum_instrument("Kick", kick_wave(kick), 60, 128));
+    v.push_back(drum_instrument("Kick", kick_wave(kick), 52, 128));
 
     v.push_back(drum_instrument("Clap", clap_wave(ClapVoice{}), 44, 120));
 
@@ -105,7 +105,7 @@ std::vector<XmInstrument> make_instruments() {
     l.vibrato_sweep = 60;
     l.vibrato_depth = 5;
     l.vibrato_rate = 9;
-    set_level(l, 40, 120);
+    set_level(l, 60, 120);
     v.push_back(std::move(l));
 
     ToneRecipe pluck;
@@ -132,7 +132,7 @@ std::vector<XmInstrument> make_instruments() {
     XmInstrument pd = zoned_instrument("Pad", pad, {{59, 128}, {84, 64}});
     pd.volume_envelope = make_envelope({{0, 0}, {350, 64}, {900, 56}}, BPM, 2);
     pd.fadeout = 600;
-    set_level(pd, 26);
+    set_level(pd, 24);
     v.push_back(std::move(pd));
     return v;
 }
@@ -184,7 +184,7 @@ constexpr int bar(int n) { return n * ROWS_PER_BAR; }
 struct Aurora {
     Score score{CHANNELS};
     std::vector<XmInstrument> instruments = make_instruments();
-    PadVoices pads{CH_PAD_A, CH_PAD_B, 3, PAD};
+    PadVoices pads{CH_PAD_A, CH_PAD_B, 3, PAD, -1, 56};
 
     // One bar per chord; `transpose` lifts everything.
     void chords(int first_bar, const std::array<ChordStep, 4>& steps, int rounds, int transpose, int arp_volume,
@@ -337,7 +337,7 @@ struct Aurora {
         beat(first_bar, 16, true, "cgOgcgOgcgOgcgOc");
         rolling_bass(first_bar, CHORUS, 4, transpose);
         pump(score, {CH_PAD_A, CH_PAD_A + 1, CH_PAD_A + 2, CH_PAD_B, CH_PAD_B + 1, CH_PAD_B + 2}, bar(first_bar),
-             bar(first_bar + 16), 20, 6, 3);
+             bar(first_bar + 16), 10, 32);
         crash(first_bar);
         crash(first_bar + 8);
         lead(first_bar, CHORUS_TUNE_A, transpose);

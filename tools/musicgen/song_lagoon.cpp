@@ -60,7 +60,7 @@ std::vector<XmInstrument> make_instruments() {
     brush.length = 0.45;
     v.push_back(drum_instrument("Brush", snare_wave(brush), 30, 118));
 
-    v.push_back(drum_instrument("Rim", rim_wave(21), 28, 140));
+    v.push_back(drum_instrument("Rim", rim_wave(21), 40, 140));
 
     MetalVoice hat;
     hat.tau = 0.03;
@@ -102,7 +102,7 @@ std::vector<XmInstrument> make_instruments() {
     p.panning_envelope.points = {{0, 32}, {8, 46}, {24, 18}, {40, 46}};
     p.panning_envelope.loop_start = 1;
     p.panning_envelope.loop_end = 3;
-    set_level(p, 20);
+    set_level(p, 16);
     v.push_back(std::move(p));
 
     MalletVoice mallet;
@@ -110,7 +110,7 @@ std::vector<XmInstrument> make_instruments() {
     XmInstrument vi = struck_instrument("Vibes by Mistral", vb, start, length, mallet.period);
     vi.volume_envelope = make_envelope({{0, 64}, {200, 44}, {900, 26}, {2500, 10}, {4000, 0}}, BPM);
     vi.fadeout = 1200;
-    set_level(vi, 42, 150);
+    set_level(vi, 50, 150);
     v.push_back(std::move(vi));
 
     ToneRecipe lead;
@@ -123,7 +123,7 @@ std::vector<XmInstrument> make_instruments() {
     l.vibrato_sweep = 50;
     l.vibrato_depth = 4;
     l.vibrato_rate = 6;
-    set_level(l, 38, 110);
+    set_level(l, 32, 110);
     v.push_back(std::move(l));
 
     ToneRecipe pad;
@@ -212,7 +212,7 @@ constexpr int bar(int n) { return n * ROWS_PER_BAR; }
 struct Lagoon {
     Score score{CHANNELS};
     std::vector<XmInstrument> instruments = make_instruments();
-    PadVoices pads{CH_PAD_A, CH_PAD_B, 3, PAD};
+    PadVoices pads{CH_PAD_A, CH_PAD_B, 3, PAD, -1, 64};
 
     // Piano comping and pads over the changes; returns the row after them.
     int changes(int row, const std::vector<Change>& list, bool with_pad, int piano_volume) {
@@ -286,26 +286,26 @@ struct Lagoon {
     XmModule build() {
         score.swing_ticks = 2;
         // Intro.
-        changes(bar(0), std::vector<Change>(A_CHANGES.begin(), A_CHANGES.begin() + 4), true, 40);
+        changes(bar(0), std::vector<Change>(A_CHANGES.begin(), A_CHANGES.begin() + 4), true, 32);
         steps(score, CH_SHAKER, bar(2), "x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.x.", {{'x', SHAKER, 49, 12}});
         two_feel_bass(bar(2), std::vector<Change>(A_CHANGES.begin() + 2, A_CHANGES.begin() + 4), 40);
 
         // A: rim groove, two-feel bass, the tune on vibes.
-        changes(bar(4), A_CHANGES, false, 40);
+        changes(bar(4), A_CHANGES, false, 32);
         groove_rim(4, 8);
         two_feel_bass(bar(4), A_CHANGES, 48);
         melody(score, CH_TUNE, bar(4), VIBES, A_TUNE);
         fill(11);
 
         // A: ride, walking bass, the soft lead answers.
-        changes(bar(12), A_CHANGES, true, 38);
+        changes(bar(12), A_CHANGES, true, 30);
         groove_ride(12, 8, false);
         walk(bar(12), A_WALK);
         melody(score, CH_TUNE, bar(12), LEAD, A_TUNE_ANSWER);
         fill(19);
 
         // B: the bridge on vibes, the lead holding long notes beneath it.
-        changes(bar(20), B_CHANGES, true, 38);
+        changes(bar(20), B_CHANGES, true, 30);
         groove_ride(20, 8, true);
         walk(bar(20), B_WALK);
         melody(score, CH_TUNE, bar(20), VIBES, B_TUNE);
@@ -315,7 +315,7 @@ struct Lagoon {
         fill(27);
 
         // Break.
-        changes(bar(28), BREAK_CHANGES, true, 34);
+        changes(bar(28), BREAK_CHANGES, true, 27);
         for (int b = 28; b < 32; ++b) {
             steps(score, CH_SHAKER, bar(b), "x.x.x.x.x.x.x.x.", {{'x', SHAKER, 49, 12}});
             put_note(score, CH_BASS, bar(b), note_value("D2"), BASS, 44);
@@ -325,7 +325,7 @@ struct Lagoon {
         steps(score, CH_SNARE, bar(31), "........g.g.b.bb", {{'b', BRUSH, 49, 28}, {'g', BRUSH, 49, 16}});
 
         // A: lead and vibes in unison an octave apart.
-        changes(bar(32), A_CHANGES, true, 38);
+        changes(bar(32), A_CHANGES, true, 30);
         groove_ride(32, 8, true);
         walk(bar(32), A_WALK);
         melody(score, CH_TUNE, bar(32), LEAD, A_TUNE);
@@ -333,7 +333,7 @@ struct Lagoon {
         fill(39);
 
         // B: the bridge on the lead.
-        changes(bar(40), B_CHANGES, true, 38);
+        changes(bar(40), B_CHANGES, true, 30);
         groove_ride(40, 8, true);
         walk(bar(40), B_WALK);
         melody(score, CH_TUNE, bar(40), LEAD, B_TUNE);
@@ -341,7 +341,7 @@ struct Lagoon {
         fill(47);
 
         // Turnaround.
-        changes(bar(48), OUTRO_CHANGES, true, 36);
+        changes(bar(48), OUTRO_CHANGES, true, 29);
         groove_rim(48, 4);
         walk(bar(48), OUTRO_WALK);
         melody(score, CH_TUNE, bar(48), VIBES, "A4:6 C5:2 E5:8 | B4:6 A4:2 F4:8 | A#4:6 A4:2 F4:8 | G4:4 A#4:4 C#5:4 A#4:4", 36);

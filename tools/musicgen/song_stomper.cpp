@@ -67,7 +67,7 @@ std::vector<XmInstrument> make_instruments() {
     kick.click = 0.6;
     kick.drive = 3.0;
     kick.seed = 31;
-    v.push_back(drum_instrument("Kick", kick_wave(kick), 60, 128));
+    v.push_back(drum_instrument("Kick", kick_wave(kick), 54, 128));
 
     SnareVoice snare;
     snare.body_hz = 210;
@@ -80,7 +80,7 @@ std::vector<XmInstrument> make_instruments() {
     ClapVoice clap;
     clap.centre = 1400;
     clap.seed = 33;
-    v.push_back(drum_instrument("Clap", clap_wave(clap), 38, 136));
+    v.push_back(drum_instrument("Clap", clap_wave(clap), 46, 136));
 
     MetalVoice hat;
     hat.tau = 0.018;
@@ -121,7 +121,7 @@ std::vector<XmInstrument> make_instruments() {
     stab.tone.sweep_shape = 0.6;
     XmInstrument st = zoned_instrument("Stab", stab, {{60, 128}});
     st.volume_envelope = make_envelope({{0, 64}, {60, 40}, {200, 14}, {400, 0}}, BPM);
-    set_level(st, 30, 100);
+    set_level(st, 44, 100);
     v.push_back(std::move(st));
 
     ToneRecipe chip;
@@ -213,7 +213,7 @@ constexpr int bar(int n) { return n * ROWS_PER_BAR; }
 struct Stomper {
     Score score{CHANNELS};
     std::vector<XmInstrument> instruments = make_instruments();
-    PadVoices pads{CH_PAD_A, CH_PAD_B, 3, PAD};
+    PadVoices pads{CH_PAD_A, CH_PAD_B, 3, PAD, -1, 60};
 
     void acid(int first_bar, int bars, const char* a, const char* b, int instrument) {
         const std::string line_a = acid_steps(a), line_b = acid_steps(b);
@@ -304,7 +304,7 @@ struct Stomper {
         chords(40, 8);
         acid(40, 8, ACID_SPARSE, ACID_SPARSE, ACID);
         put_key_off(score, CH_CHIP, bar(40));
-        melody(score, CH_CHIP, bar(42), CHIP, "E5:16 D#5:8 D5:8 | B4:16 A#4:8 A4:8", 20);
+        melody(score, CH_CHIP, bar(42), CHIP, "G5:16 F5:8 A5:8 | B5:16 A5:8 G5:8", 20);
         for (int b = 44; b < 46; ++b) steps(score, CH_KICK, bar(b), "x...x...x...x...", {{'x', KICK, 49, 44}});
         steps(score, CH_KICK, bar(46), "x.x.x.x.x.x.x.x.", {{'x', KICK, 49, 48}});
         roll(score, CH_SNARE, bar(46), 16, 2, SNARE, 49, 18, 34);
