@@ -21,11 +21,9 @@ std::string repeat(const std::string& s, int n) {
 
 // A solid JPEG at quality 100 with full chroma, as archive text.
 std::string solid_jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    qrxtest::Bytes bytes = qrxtest::make_jpeg(width, height, [&](int, int, uint8_t rgb[3]) {
-        rgb[0] = r;
-        rgb[1] = g;
-        rgb[2] = b;
-    });
+    qrxtest::Bytes samples;
+    for (int i = 0; i < width * height; ++i) samples.insert(samples.end(), {r, g, b});
+    qrxtest::Bytes bytes = qrxtest::encode_jpeg(width, height, samples, 3, 100);
     return std::string(bytes.begin(), bytes.end());
 }
 
