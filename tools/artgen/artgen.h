@@ -75,6 +75,8 @@ struct ArtFile {
 
 // Every picture and the font sheet, encoded, in a fixed order.
 std::vector<ArtFile> generate_issue_art();
+// Writes the files into an existing directory.
+void write_art_files(const std::string& directory, const std::vector<ArtFile>& files);
 // Writes generate_issue_art() into an existing directory.
 void write_issue_art(const std::string& directory);
 

@@ -19,6 +19,29 @@ std::string utf8_of(uint32_t cp) {
             static_cast<char>(0x80 | (cp & 0x3F))};
 }
 
+// The hinter lines stems up with the rows but not with the columns, so a
+// stem can fall across two columns as two grey ones. Of four sub-pixel
+// starts, take the one whose ink is crispest (most coverage in fewest pixels).
+TextMask sharpest(FontFace face, const std::string& text, TextOptions options) {
+    TextMask best;
+    float best_score = -1;
+    for (int k = 0; k < 4; ++k) {
+        options.phase = static_cast<float>(k) * 0.25f;
+        TextMask t = render_text(face, text, options);
+        float sum = 0, squares = 0;
+        for (float a : t.mask.a) {
+            sum += a;
+            squares += a * a;
+        }
+        const float score = sum > 0 ? squares / sum : 0;
+        if (score > best_score + 1e-4f) {
+            best_score = score;
+            best = std::move(t);
+        }
+    }
+    return best;
+}
+
 // Sets one character so that it fits `room` columns and `rows` rows below
 // the rectangle's top, with its baseline `baseline` rows down: too wide, it
 // is set narrower; reaching below the last row (the descender of a J or a
@@ -29,10 +52,10 @@ TextMask fit_character(const FontStyle& style, uint32_t cp, int room, int rows, 
     options.pixel_size = style.pixel_size;
     options.hinting = true;
     const std::string text = utf8_of(cp);
-    TextMask t = render_text(style.face, text, options);
+    TextMask t = sharpest(style.face, text, options);
     for (int i = 0; i < 12 && t.mask.width > room; ++i) {
         options.stretch *= std::min(0.97f, static_cast<float>(room) / static_cast<float>(t.mask.width));
-        t = render_text(style.face, text, options);
+        t = sharpest(style.face, text, options);
     }
     const int top = style.baseline - t.baseline;
     const int bottom = top + t.mask.height - 1;
@@ -43,7 +66,7 @@ TextMask fit_character(const FontStyle& style, uint32_t cp, int room, int rows, 
         const float wanted = static_cast<float>(rows - top) - 0.5f;
         options.squash = wanted / height;
         options.rise = c * (1.0f - options.squash);
-        t = render_text(style.face, text, options);
+        t = sharpest(style.face, text, options);
     }
     *stretch_out = options.stretch;
     return t;

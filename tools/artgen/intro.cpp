@@ -23,11 +23,11 @@ Rgb dusk_sky(float x, float y) {
     return c;
 }
 
-// Thin clouds lying across the sunset, lit from below.
-float cloud_band(float x, float y, float centre, float thickness, uint32_t seed) {
-    const float wobble = (fbm(x / (70.0f * S), centre, 3, seed) - 0.5f) * 8.0f * S;
+// Thin clouds lying across the sunset, lit from below: how much cloud a
+// band centred on row `centre` puts on row y, given the band's wobble and
+// break-up at this column.
+float cloud_band(float y, float centre, float thickness, float wobble, float breakup) {
     const float d = std::fabs(y - centre - wobble) / thickness;
-    const float breakup = smoothstep(0.35f, 0.65f, fbm(x / (40.0f * S), centre * 0.1f, 4, seed + 1));
     return clamp01(1.0f - d) * breakup;
 }
 
@@ -66,16 +66,21 @@ Canvas dusk_scene() {
 
     // Clouds.
     const float bands[4][3] = {{92.0f, 2.2f, 0}, {108.0f, 3.0f, 1}, {118.0f, 1.6f, 2}, {70.0f, 2.0f, 3}};
-    for (const auto& b : bands)
-        for (int y = 0; y < static_cast<int>(HORIZON); ++y)
-            for (int x = 0; x < W; ++x) {
-                const float a = cloud_band(static_cast<float>(x), static_cast<float>(y), b[0] * S, b[1] * S,
-                                           110 + static_cast<uint32_t>(b[2]));
-                if (a <= 0) continue;
-                const float glow = std::exp(-std::fabs(x - SUN_X) / (120.0f * S));
-                const Rgb cloud = mix(hex(0x3a1240), hex(0xff8a50), glow * 0.8f);
-                c.blend(x, y, cloud, a * 0.85f);
+    for (const auto& b : bands) {
+        const float centre = b[0] * S;
+        const uint32_t seed = 110 + static_cast<uint32_t>(b[2]);
+        for (int x = 0; x < W; ++x) {
+            const float wobble = (fbm(x / (70.0f * S), centre, 3, seed) - 0.5f) * 8.0f * S;
+            const float breakup = smoothstep(0.35f, 0.65f, fbm(x / (40.0f * S), centre * 0.1f, 4, seed + 1));
+            if (breakup <= 0) continue;
+            const float glow = std::exp(-std::fabs(x - SUN_X) / (120.0f * S));
+            const Rgb cloud = mix(hex(0x3a1240), hex(0xff8a50), glow * 0.8f);
+            for (int y = 0; y < static_cast<int>(HORIZON); ++y) {
+                const float a = cloud_band(static_cast<float>(y), centre, b[1] * S, wobble, breakup);
+                if (a > 0) c.blend(x, y, cloud, a * 0.85f);
             }
+        }
+    }
 
     // Two ranges of mountains, the nearer one rim-lit by the sun.
     const struct {

@@ -33,7 +33,11 @@ std::vector<ArtFile> generate_issue_art() {
 }
 
 void write_issue_art(const std::string& directory) {
-    for (const ArtFile& file : generate_issue_art()) {
+    write_art_files(directory, generate_issue_art());
+}
+
+void write_art_files(const std::string& directory, const std::vector<ArtFile>& files) {
+    for (const ArtFile& file : files) {
         const std::string path = directory + "/" + file.name;
         FILE* out = std::fopen(path.c_str(), "wb");
         if (!out) throw ArtError("cannot create " + path + ": " + std::strerror(errno));

@@ -11,21 +11,22 @@ using Colour = std::array<int, 3>;
 
 struct Box {
     std::vector<Colour> colours;
-    int longest_axis(int* range) const {
-        int best = 0, best_range = -1;
+    int axis = 0;   // the channel with the widest range
+    int range = 0;  // that range
+
+    explicit Box(std::vector<Colour> cs) : colours(std::move(cs)) {
+        range = -1;
         for (int k = 0; k < 3; ++k) {
             int lo = 255, hi = 0;
             for (const Colour& c : colours) {
                 lo = std::min(lo, c[k]);
                 hi = std::max(hi, c[k]);
             }
-            if (hi - lo > best_range) {
-                best_range = hi - lo;
-                best = k;
+            if (hi - lo > range) {
+                range = hi - lo;
+                axis = k;
             }
         }
-        *range = best_range;
-        return best;
     }
 };
 
@@ -63,32 +64,30 @@ IndexedPicture quantize(const Canvas& canvas, bool dither) {
 
     // Median cut into 255 boxes: always split the box with the widest
     // range weighted by its share of pixels.
-    std::vector<Box> boxes(1);
-    boxes[0].colours = pixels;
+    std::vector<Box> boxes;
+    boxes.emplace_back(pixels);
     while (boxes.size() < 255) {
         size_t pick = 0;
         double best = -1;
         for (size_t i = 0; i < boxes.size(); ++i) {
-            int range = 0;
-            boxes[i].longest_axis(&range);
-            const double score = static_cast<double>(range) * std::sqrt(static_cast<double>(boxes[i].colours.size()));
-            if (boxes[i].colours.size() > 1 && range > 0 && score > best) {
+            const double score =
+                static_cast<double>(boxes[i].range) * std::sqrt(static_cast<double>(boxes[i].colours.size()));
+            if (boxes[i].colours.size() > 1 && boxes[i].range > 0 && score > best) {
                 best = score;
                 pick = i;
             }
         }
         if (best < 0) break;
-        int range = 0;
-        const int axis = boxes[pick].longest_axis(&range);
-        std::vector<Colour>& cs = boxes[pick].colours;
+        std::vector<Colour> cs = std::move(boxes[pick].colours);
+        const int axis = boxes[pick].axis;
         std::sort(cs.begin(), cs.end(), [axis](const Colour& a, const Colour& b) {
             if (a[axis] != b[axis]) return a[axis] < b[axis];
             return a < b;
         });
-        Box upper;
-        upper.colours.assign(cs.begin() + static_cast<long>(cs.size() / 2), cs.end());
+        std::vector<Colour> upper(cs.begin() + static_cast<long>(cs.size() / 2), cs.end());
         cs.resize(cs.size() / 2);
-        boxes.push_back(std::move(upper));
+        boxes[pick] = Box(std::move(cs));
+        boxes.emplace_back(std::move(upper));
     }
     std::vector<std::array<float, 3>> palette(1, {0, 0, 0});
     for (const Box& b : boxes) {
@@ -101,10 +100,11 @@ IndexedPicture quantize(const Canvas& canvas, bool dither) {
     }
     while (palette.size() < 256) palette.push_back({0, 0, 0});
 
-    // K-means rounds; entry 0 stays black.
-    for (int round = 0; round < 4; ++round) {
+    // K-means rounds over every third pixel; entry 0 stays black.
+    for (int round = 0; round < 3; ++round) {
         std::vector<std::array<double, 4>> acc(256, {0, 0, 0, 0});
-        for (const Colour& c : pixels) {
+        for (size_t k = 0; k < pixels.size(); k += 3) {
+            const Colour& c = pixels[k];
             auto& a = acc[static_cast<size_t>(nearest(palette, c))];
             a[0] += c[0];
             a[1] += c[1];

@@ -361,7 +361,7 @@ TextMask render_text(FontFace face_id, const std::string& utf8, const TextOption
         std::vector<uint8_t> bits;
     };
     std::vector<Placed> placed;
-    float pen = 0;
+    float pen = options.phase;
     FT_UInt previous = 0;
     for (uint32_t cp : decode_utf8(utf8)) {
         const FT_UInt index = FT_Get_Char_Index(face, cp);
@@ -393,7 +393,7 @@ TextMask render_text(FontFace face_id, const std::string& utf8, const TextOption
     FT_Set_Transform(face, nullptr, nullptr);
 
     TextMask out;
-    out.advance = pen - options.tracking;
+    out.advance = pen - options.phase - options.tracking;
     if (placed.empty()) {
         out.mask = Mask(2 * options.pad + 1, 2 * options.pad + 1);
         out.baseline = options.pad;

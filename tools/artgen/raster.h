@@ -151,6 +151,7 @@ struct TextOptions {
     float stretch = 1;   // horizontal scale
     float squash = 1;    // vertical scale about the baseline
     float rise = 0;      // pixels the ink is lifted after squashing
+    float phase = 0;     // sub-pixel start of the pen, 0 to 1
     bool hinting = false;
     int pad = 0;  // empty border around the ink box
 };
