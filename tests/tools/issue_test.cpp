@@ -149,7 +149,8 @@ TEST_F(BuiltIssue, FillsTheArchiveWithTheContentsTablesArticlesAndTheirPictures)
         // The archive's text form: every line feed ends a CR LF pair (a bare
         // LF is the <right> code to the article reader).
         for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << row.file << " byte " << i;
+            if (text[i] != '\n') continue;
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << row.file << " byte " << i;
         }
 
         const std::string source(text.begin(), text.end());

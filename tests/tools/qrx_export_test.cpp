@@ -60,13 +60,10 @@ TEST_F(QrxExport, PcxTakesItsSizeFromTheHeaderWindowInBothLayouts) {
 TEST_F(QrxExport, JpegComesOutInTheViewersColours) {
     // Flat colours in the middle of their 5- and 6-bit steps survive the
     // JPEG round trip; left half (203, 102, 52), right half (36, 230, 140).
-    Bytes samples;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x) {
-            const uint8_t left[3] = {203, 102, 52}, right[3] = {36, 230, 140};
-            samples.insert(samples.end(), x < 8 ? left : right, (x < 8 ? left : right) + 3);
-        }
-    Bytes jpeg = encode_jpeg(24, 16, samples, 3, 100);
+    Bytes jpeg = make_jpeg(24, 16, [](int x, int, uint8_t rgb[3]) {
+        const uint8_t left[3] = {203, 102, 52}, right[3] = {36, 230, 140};
+        std::copy(x < 8 ? left : right, (x < 8 ? left : right) + 3, rgb);
+    });
     pack({{"topa.jpg", jpeg}});
     ASSERT_EQ(run_command(qrx_export, {archive, "topa.jpg", folder / "565.png"}).status, 0);
     ASSERT_EQ(run_command(qrx_export, {archive, "topa.jpg", folder / "555.png", "--layout", "555"}).status, 0);

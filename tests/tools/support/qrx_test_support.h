@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,15 @@ inline CommandRun run_command(int (*command)(int, char**), const std::vector<std
     run.out = testing::internal::GetCapturedStdout();
     run.err = testing::internal::GetCapturedStderr();
     return run;
+}
+
+// A colour JPEG, full-resolution chroma, quality 100, with each pixel's
+// colour given by `colour`.
+inline Bytes make_jpeg(int width, int height, const std::function<void(int x, int y, uint8_t rgb[3])>& colour) {
+    Bytes samples(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) colour(x, y, &samples[(static_cast<size_t>(y) * width + x) * 3]);
+    return encode_jpeg(width, height, samples, 3, 100);
 }
 
 struct Png {
