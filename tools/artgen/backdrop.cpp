@@ -134,6 +134,9 @@ RgbPicture make_backdrop() {
     for (int x = 0; x < W; ++x) {
         c.at(x, static_cast<int>(SHORE)) = c.at(x, static_cast<int>(SHORE)) * 0.5f;
     }
+    // The viewer halves the backdrop before mixing it with the text; lift
+    // it so that the landscape still shows through.
+    c.fill([&](int x, int y) { return c.at(x, y) * 1.4f; });
     return c.to_picture();
 }
 
