@@ -11,6 +11,7 @@
 #include "tests/flow/support/test_issue.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/music/music.h"
 #include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
 #include "viewer/shell/issue_content.h"
@@ -174,6 +175,18 @@ TEST_F(ArticleViewer, StripIsHalvedTextAndFreedOnReturn) {
     EXPECT_EQ(text_pixel, 0x7BEF);  // the test sheet's white, halved
     EXPECT_EQ(page_strip, nullptr);
     EXPECT_EQ(article_images, nullptr);
+}
+
+TEST_F(ArticleViewer, SongKeyRedrawsTheBottomStripAndTheViewKeepsItsPage) {
+    open("a<br><p>b<br><p>c");
+    std::vector<int> dots;
+    fake.on_present = [&] { dots.push_back(dot_column()); };
+    script({{KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_F2}, {}, {KEY_ESCAPE}, {}});
+    view_article(row_);
+    EXPECT_EQ(current_song, 1);
+    const Image& title = song_title_image[1];  // drawn at (77, 430)
+    EXPECT_EQ(frame_at(77 + 3, 430 + 3), title.pixels()[3 * title.width() + 3]);
+    EXPECT_EQ(dots.back(), 614);
 }
 
 TEST_F(ArticleViewer, EscapeLeavesOnlyOnceReleased) {
