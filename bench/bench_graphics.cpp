@@ -77,8 +77,9 @@ constexpr size_t WINDOW_BYTES = static_cast<size_t>(WINDOW_ROWS) * ROW;
 // The menu's layers: 330 rows of the contents list and of the backdrop into
 // frame rows 100 to 429.
 struct Layers {
-    std::vector<uint8_t> list = noise(WINDOW_BYTES, 1), backdrop = noise(WINDOW_BYTES, 2), frame =
-                                                                                           std::vector<uint8_t>(WINDOW_BYTES);
+    std::vector<uint8_t> list = noise(WINDOW_BYTES, 1);
+    std::vector<uint8_t> backdrop = noise(WINDOW_BYTES, 2);
+    std::vector<uint8_t> frame = std::vector<uint8_t>(WINDOW_BYTES);
 };
 
 void BM_add_buffers(benchmark::State& state) {
@@ -102,9 +103,9 @@ void BM_copy_buffer(benchmark::State& state) {
 
 // The article strip: 330 rows of 19,200 bytes, the window 320 pixels in.
 struct Page {
-    std::vector<uint8_t> strip = noise(static_cast<size_t>(WINDOW_ROWS) * PAGE_PITCH, 3), backdrop =
-                                                                                              noise(WINDOW_BYTES, 4),
-                         frame = std::vector<uint8_t>(WINDOW_BYTES);
+    std::vector<uint8_t> strip = noise(static_cast<size_t>(WINDOW_ROWS) * PAGE_PITCH, 3);
+    std::vector<uint8_t> backdrop = noise(WINDOW_BYTES, 4);
+    std::vector<uint8_t> frame = std::vector<uint8_t>(WINDOW_BYTES);
 };
 
 void BM_copy_page_window(benchmark::State& state) {
