@@ -75,6 +75,15 @@ void riser(Score& score, int channel, int row, int rows, int instrument, int not
     put_key_off(score, channel, row + rows);
 }
 
+void scale_volumes(Score& score, int channel, int row, int end, double from, double to) {
+    for (int r = row; r < end; ++r) {
+        XmCell& c = score.at(r, channel);
+        if (c.volume < 0x10 || c.volume > 0x50) continue;
+        const double f = from + (to - from) * (r - row) / std::max(1, end - row);
+        c.volume = xm_volume(static_cast<int>(std::lround((c.volume - 0x10) * f)));
+    }
+}
+
 void pan_notes(Score& score, int channel, uint8_t pan) {
     for (int r = 0; r < score.rows(); ++r) {
         XmCell& c = score.at(r, channel);

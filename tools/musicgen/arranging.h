@@ -37,6 +37,10 @@ void roll(Score& score, int channel, int row, int rows, int step, int instrument
 void riser(Score& score, int channel, int row, int rows, int instrument, int note, int v0, int v1,
            uint8_t slide = 0x02);
 
+// Scales the volumes the channel sets in [row, end), by `from` at the start
+// rising (or falling) evenly to `to` at the end: fades in and out.
+void scale_volumes(Score& score, int channel, int row, int end, double from, double to);
+
 // Pans every note of the channel whose effect column is free.
 void pan_notes(Score& score, int channel, uint8_t pan);
 

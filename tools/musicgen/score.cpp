@@ -1,6 +1,7 @@
 #include "tools/musicgen/score.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <stdexcept>
 
@@ -97,7 +98,9 @@ int melody(Score& score, int channel, int row, int instrument, std::string_view 
         const size_t eq = token.find('=');
         if (eq != std::string_view::npos) {
             const std::string code(token.substr(eq + 1));
-            if (code.size() != 3) fail("effect must be one letter and two hex digits: " + code);
+            if (code.size() != 3 || !std::isxdigit(static_cast<unsigned char>(code[1])) ||
+                !std::isxdigit(static_cast<unsigned char>(code[2])))
+                fail("effect must be one letter and two hex digits: " + code);
             const char e = code[0];
             effect = e >= '0' && e <= '9' ? e - '0' : e >= 'A' && e <= 'Z' ? e - 'A' + 10 : -1;
             if (effect < 0) fail("bad effect letter: " + code);
@@ -120,9 +123,11 @@ int melody(Score& score, int channel, int row, int instrument, std::string_view 
         } else if (token == "^") {
             put_key_off(score, channel, row);
         } else if (!token.empty() && token[0] == '~') {
+            const int note = note_value(token.substr(1)) + transpose;
+            if (note < XM_NOTE_MIN || note > XM_NOTE_MAX) fail("note out of range");
             XmCell& c = score.at(row, channel);
             c = XmCell{};
-            c.note = static_cast<uint8_t>(note_value(token.substr(1)) + transpose);
+            c.note = static_cast<uint8_t>(note);
             c.volume = token_volume >= 0 ? xm_volume(token_volume) : 0;
             c.effect = FX_TONE_PORTA;
             c.param = slide_speed;

@@ -210,7 +210,7 @@ struct Aurora {
         }
     }
 
-    // Sixteenths between the kicks, the last of each beat an octave up.
+    // Sixteenths between the kicks; every other bar ends an octave up.
     void rolling_bass(int first_bar, const std::array<ChordStep, 4>& steps, int rounds, int transpose) {
         for (int i = 0; i < 4 * rounds; ++i) {
             const int root = note_value(steps[static_cast<size_t>(i % 4)].bass) + transpose;
@@ -249,12 +249,8 @@ struct Aurora {
 
     XmModule build() {
         // Intro.
-        chords(0, VERSE, 2, 0, 0, ARP_CALM);
-        for (int b = 0; b < 8; ++b) {
-            const std::array<ChordStep, 4>& st = VERSE;
-            std::vector<int> arp = notes_of(st[static_cast<size_t>(b % 4)].arp);
-            arpeggio(score, CH_ARP, bar(b), ROWS_PER_BAR, arp, ARP_CALM, 1, PLUCK, 14 + 3 * b);
-        }
+        chords(0, VERSE, 2, 0, 36, ARP_CALM);
+        scale_volumes(score, CH_ARP, bar(0), bar(8), 0.4, 1.0);
         riser(score, CH_FX, bar(3), ROWS_PER_BAR, RISER, 37, 4, 30);
         crash(4);
         beat(4, 2, false, nullptr);
@@ -298,6 +294,7 @@ struct Aurora {
         // Break: minor again, without drums.
         chords(44, VERSE, 2, 0, 30, ARP_CALM);
         put_key_off(score, CH_LEAD, bar(44));
+        put_key_off(score, CH_DOUBLE, bar(44));
         crash(44);
         melody(score, CH_LEAD, bar(48), LEAD, VERSE_TUNE_B, 30);
         for (int i = 0; i < 4; ++i) {

@@ -275,7 +275,7 @@ struct Stomper {
         breakbeat(0, 4, true, true);
         breakbeat(4, 4, true, true);
         acid(4, 4, ACID_A, ACID_A, ACID);
-        for (int b = 4; b < 8; ++b) put_volume(score, CH_ACID, bar(b), 30 + 6 * (b - 4));
+        scale_volumes(score, CH_ACID, bar(4), bar(8), 0.45, 0.95);
         riser(score, CH_FX, bar(7), ROWS_PER_BAR, RISER, 40, 6, 36);
         tom_fill(7);
 
@@ -294,7 +294,7 @@ struct Stomper {
         acid(24, 16, ACID_B, ACID_A, ACID_HOT);
         stabs(24, 16);
         hook(28);
-        hook(32);
+        melody(score, CH_CHIP, bar(36), CHIP, CHIP_HOOK);
         crash(32);
         steps(score, CH_SNARE, bar(31), "............SSSS", {{'S', SNARE, 49, -1}});
         tom_fill(39);
