@@ -73,7 +73,7 @@ TEST(ScoreEcho, CopiesLaterAndQuieterUpToItsEnd) {
 }
 
 TEST(ScoreAssembly, RepeatedPatternsAreSharedAndTheRestartIsAnOrder) {
-    Score s(2);
+    Score s(3);
     for (int p = 0; p < 5; ++p) put_note(s, 0, p * PATTERN_ROWS, p == 2 ? 50 : 49, 1);
     s.extend_to(5 * PATTERN_ROWS);
     std::vector<XmInstrument> instruments = {single_sample_instrument("i", make_sample("s", Wave(8, 0.0f)))};
@@ -82,6 +82,7 @@ TEST(ScoreAssembly, RepeatedPatternsAreSharedAndTheRestartIsAnOrder) {
     EXPECT_EQ(m.orders, (std::vector<uint8_t>{0, 0, 1, 0, 0}));
     EXPECT_EQ(m.restart, 3);
     EXPECT_EQ(m.bpm, 128);
+    EXPECT_EQ(m.channels, 4);  // channels come in pairs
     EXPECT_THROW(assemble("Song", s, instruments, 6, 128, 10), std::invalid_argument);
     EXPECT_THROW(assemble("Song", s, instruments, 6, 128, 5 * PATTERN_ROWS), std::invalid_argument);
     EXPECT_NO_THROW(write_xm(m));

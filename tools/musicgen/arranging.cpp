@@ -38,14 +38,11 @@ void pad_chord(Score& score, PadVoices& pads, int row, std::string_view chord, i
 }
 
 void pad_release(Score& score, PadVoices& pads, int row) {
-    const int first = pads.on_b ? pads.first_b : pads.first_a;
+    // Both groups: when the song loops, what sounds here may differ from
+    // what the score held on the way in.
     for (int v = 0; v < pads.voices; ++v) {
-        const XmCell* before = nullptr;
-        for (int r = row - 1; r >= 0 && !before; --r) {
-            const XmCell* c = score.find(r, first + v);
-            if (c && c->note) before = c;
-        }
-        if (before && before->note != XM_KEY_OFF) put_key_off(score, first + v, row);
+        put_key_off(score, pads.first_a + v, row);
+        put_key_off(score, pads.first_b + v, row);
     }
 }
 

@@ -13,6 +13,7 @@ std::vector<int> notes_of(std::string_view names);
 
 // Pads hold each chord on one of two channel groups and release the other
 // group as the new chord starts, so released chords ring into the next.
+// A release silences both groups.
 struct PadVoices {
     int first_a;       // first channel of group A
     int first_b;       // first channel of group B

@@ -190,13 +190,13 @@ XmModule assemble(const std::string& name, const Score& score, std::vector<XmIns
         fail("restart row must start a pattern inside the song");
     XmModule m;
     m.name = name;
-    m.channels = score.channels();
+    m.channels = (score.channels() + 1) / 2 * 2;  // the tracker itself keeps channels in pairs
     m.speed = static_cast<uint16_t>(speed);
     m.bpm = static_cast<uint16_t>(bpm);
     m.instruments = std::move(instruments);
     const int count = (score.rows() + PATTERN_ROWS - 1) / PATTERN_ROWS;
     for (int p = 0; p < count; ++p) {
-        XmPattern pattern(PATTERN_ROWS, score.channels());
+        XmPattern pattern(PATTERN_ROWS, m.channels);
         for (int r = 0; r < PATTERN_ROWS; ++r)
             for (int c = 0; c < score.channels(); ++c)
                 if (const XmCell* cell = score.find(p * PATTERN_ROWS + r, c)) pattern.at(r, c) = *cell;

@@ -75,7 +75,8 @@ void echo(Score& score, int from_channel, int to_channel, int delay, double volu
           const std::vector<XmInstrument>& instruments);
 
 // The module: the score cut into 64-row patterns (identical ones shared), the
-// song continuing from restart_row (a multiple of 64) after its end.
+// song continuing from restart_row (a multiple of 64) after its end. An odd
+// channel count is made even with a silent channel.
 XmModule assemble(const std::string& name, const Score& score, std::vector<XmInstrument> instruments, int speed,
                   int bpm, int restart_row);
 
