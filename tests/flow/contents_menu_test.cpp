@@ -28,6 +28,8 @@ protected:
     }
     void TearDown() override { reset_everything(); }
 
+    TempDir dir;  // open_screens writes the test issue into the working folder
+
     // Runs one visit: the opening snapshot, then `passes`, then Return.
     int visit(const std::vector<KeySnapshot>& passes) {
         fake.script.push_back(keys({}));

@@ -28,6 +28,8 @@ protected:
     }
     void TearDown() override { reset_everything(); }
 
+    TempDir dir;  // open_screens writes the test issue into the working folder
+
     int quiz(const std::vector<std::vector<int>>& snapshots) {
         for (const auto& s : snapshots) {
             KeySnapshot k{};

@@ -12,6 +12,7 @@
 #include "viewer/music/intro.h"
 #include "viewer/music/music.h"
 #include "viewer/reader/article_viewer.h"
+#include "viewer/reader/layout.h"
 #include "viewer/shell/contents_menu.h"
 #include "viewer/shell/display.h"
 #include "viewer/shell/fatal.h"
@@ -157,5 +158,6 @@ void reset_viewer_state() {
     music_module = 0;
     music_stopped = 0;
     reset_contents_menu();
+    release_article_images();
     random_state = 1;
 }

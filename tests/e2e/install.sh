@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Installs into a temporary DESTDIR, checks the installed files, desktop
+# entries and manual pages, then runs the installed launcher as a new user
+# would: it makes the per-user folder, starts the viewer there, and writes
+# nothing under the install prefix.
+set -u
+build=${QRX_BINARY_DIR:?}
+dest=$(mktemp -d)
+home=$(mktemp -d)
+viewer_pid=
+cleanup() {
+    [ -n "$viewer_pid" ] && kill -KILL "$viewer_pid" 2>/dev/null
+    rm -rf "$dest" "$home"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" --prefix /usr/local >/dev/null || fail "cmake --install"
+root=$dest/usr/local
+
+for f in bin/quorlix6 bin/quorlix6-setup bin/qrx libexec/quorlix6/viewer libexec/quorlix6/configurator \
+         share/quorlix6/quorlix6.qrx share/quorlix6/aurora.xm share/quorlix6/lagoon.xm share/quorlix6/stomper.xm \
+         share/applications/quorlix6.desktop share/applications/quorlix6-setup.desktop \
+         share/icons/hicolor/48x48/apps/quorlix6.png share/icons/hicolor/256x256/apps/quorlix6.png \
+         share/man/man1/qrx.1 share/man/man6/quorlix6.6; do
+    [ -e "$root/$f" ] || fail "not installed: $f"
+done
+echo "ok   installed files"
+
+desktop-file-validate "$root/share/applications/quorlix6.desktop" "$root/share/applications/quorlix6-setup.desktop" \
+    || fail "desktop-file-validate"
+echo "ok   desktop entries"
+
+for page in man1/qrx.1 man6/quorlix6.6; do
+    out=$(MANWIDTH=80 MANPAGER=cat man -l "$root/share/man/$page" 2>&1 | col -b) || fail "man -l $page"
+    case "$page" in
+        man1/*) echo "$out" | grep -q "qrx lint" || fail "$page does not render its commands" ;;
+        man6/*) echo "$out" | grep -q "Right Ctrl" || fail "$page does not render its keys" ;;
+    esac
+done
+echo "ok   manual pages"
+
+"$root/bin/qrx" list "$root/share/quorlix6/quorlix6.qrx" | grep -q font3.pcx || fail "installed qrx cannot list the issue"
+echo "ok   installed qrx"
+
+# Everything under the prefix, with sizes and times, before the run.
+snapshot() { (cd "$root" && find . -printf '%p %s %T@ %m\n' | sort); }
+before=$(snapshot)
+
+data=$home/data
+folder=$data/quorlix6
+mkdir -p "$folder"
+printf '\x03\x00\x00\x00\x00\x00\x00' > "$folder/qrx.cfg"   # no sound
+HOME=$home XDG_DATA_HOME=$data SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    "$root/bin/quorlix6" >"$home/viewer.log" 2>&1 &
+viewer_pid=$!
+# The launcher hands over to the viewer with exec: the same process.
+started=
+for _ in $(seq 100); do
+    if [ "$(readlink "/proc/$viewer_pid/exe" 2>/dev/null)" = "$root/libexec/quorlix6/viewer" ]; then
+        started=1
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$started" ] || fail "the viewer did not start: $(cat "$home/viewer.log")"
+[ "$(readlink "/proc/$viewer_pid/cwd")" = "$folder" ] || fail "the viewer runs in $(readlink "/proc/$viewer_pid/cwd"), not $folder"
+for f in quorlix6.qrx aurora.xm lagoon.xm stomper.xm; do
+    [ -L "$folder/$f" ] && [ "$(readlink -f "$folder/$f")" = "$(readlink -f "$root/share/quorlix6/$f")" ] \
+        || fail "$folder/$f is not a link to the installed issue"
+done
+echo "ok   per-user folder and viewer started in it"
+
+sleep 1
+kill -TERM "$viewer_pid"
+wait "$viewer_pid"
+status=$?
+viewer_pid=
+[ "$status" -eq 0 ] || fail "the viewer ended with status $status on a close request: $(cat "$home/viewer.log")"
+echo "ok   close request ends the viewer with status 0"
+
+[ "$(snapshot)" = "$before" ] || fail "files under the prefix changed"
+echo "ok   nothing under the prefix was written"
