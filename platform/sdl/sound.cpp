@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,12 +35,31 @@ struct Audible {
     bool playing = false;
 } audible;
 
+// The mixer's own memory (audio thread only): the last frame it played, so
+// that music that stops (F4, a song switch) falls to silence over a few
+// milliseconds instead of with a click.
+struct Tail {
+    int16_t last[2] = {0, 0};
+    int32_t left = 0;  // frames of the fade still to go
+} tail;
+
+constexpr int32_t TAIL_FRAMES = 256;
+
 void mix(void*, Uint8* stream, int len) {
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t frames = static_cast<size_t>(len) / 4;
     size_t done = 0;
     if (audible.module && audible.playing) done = render_module(audible.module, output_rate, out, frames);
-    std::memset(out + 2 * done, 0, (frames - done) * 4);
+    if (done > 0) {
+        tail.last[0] = out[2 * done - 2];
+        tail.last[1] = out[2 * done - 1];
+        tail.left = TAIL_FRAMES;
+    }
+    for (size_t i = done; i < frames; ++i) {
+        for (int c = 0; c < 2; ++c)
+            out[2 * i + c] = static_cast<int16_t>(static_cast<int32_t>(tail.last[c]) * tail.left / TAIL_FRAMES);
+        if (tail.left > 0) --tail.left;
+    }
 }
 
 LoadedModule* find(MusicHandle handle) {
@@ -93,6 +111,9 @@ int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHand
     want.samples = 1024;
     want.callback = mix;
     SDL_AudioSpec have{};
+    audible = Audible{};
+    tail = Tail{};
+    output_rate = want.freq;  // the device opens paused: the mixer runs only after BASS_Start
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         std::fprintf(stderr, "audio: %s\n", SDL_GetError());
@@ -100,8 +121,6 @@ int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHand
         audio_started_here = false;
         return 0;
     }
-    output_rate = want.freq;
-    audible = Audible{};
     return 1;
 }
 

@@ -181,15 +181,15 @@ TEST_F(MusicRun, NoSoundMakesNoSoundCallAnywhere) {
     EXPECT_EQ(current_song, 1);  // F2 counts; the selector's choice does not apply without sound
     EXPECT_TRUE(fake_calls_starting("BASS_").empty());
 
-    // A fatal error on the way does not call the library either.
+    // A fatal error on the way (here the intro's picture is cut short) does
+    // not call the library either.
     reset_everything();
-    write_settings(dir.path(), Settings{3, 0, 0, 0});
-    fake_hold({});
-    fake_hold({KEY_F2});
-    fake.result_queue["keyboard_get_state"] = {0, 0, KEYBOARD_ERR_GENERIC};
+    Entries e = test_issue_entries();
+    set_entry(e, "knark.pcx", "short");
+    write_file("quorlix6.qrx", archive_bytes(e));
     EXPECT_EQ(run_viewer(), 1);
     ASSERT_EQ(fake.messages.size(), 1u);
-    EXPECT_EQ(fake.messages[0].text, "Error updating keyboard");
+    EXPECT_EQ(fake.messages[0].text, "Can't read picture knark.pcx");
     EXPECT_TRUE(fake_calls_starting("BASS_").empty());
 }
 
