@@ -41,7 +41,7 @@ void write_art_files(const std::string& directory, const std::vector<ArtFile>& f
         const std::string path = directory + "/" + file.name;
         FILE* out = std::fopen(path.c_str(), "wb");
         if (!out) throw ArtError("cannot create " + path + ": " + std::strerror(errno));
-        const size_t written = std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
+        const size_t written = file.bytes.empty() ? 0 : std::fwrite(file.bytes.data(), 1, file.bytes.size(), out);
         const bool closed = std::fclose(out) == 0;
         if (written != file.bytes.size() || !closed) throw ArtError("cannot write " + path);
     }
