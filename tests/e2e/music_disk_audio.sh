@@ -25,39 +25,59 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.r
 fail=0
 bad() { echo "FAIL $*"; fail=1; }
 
+write_settings() { printf "\\x$1\\x00\\x00\\x00\\x00\\x00\\x00" >"$work/qrx.cfg"; }
+
 # Runs the viewer for `seconds`, then asks it to close; sets `status` and `err`.
 run_viewer() {
-    local seconds=$1 choice=$2
-    printf "\\x$choice\\x00\\x00\\x00\\x00\\x00\\x00" >"$work/qrx.cfg"
+    local seconds=$1
     rm -f "$work/out.raw"
     err=$(cd "$work" && timeout --preserve-status -k 10 -s TERM "$seconds" "$issue/viewer" 2>&1 >/dev/null)
     status=$?
 }
 
-# Counts over the 16-bit samples of the output: all of them, the non-zero
-# ones, and the non-zero ones among the first 2048 stereo frames.
-sample_counts() {
-    od -An -v -t d2 -w2 "$work/out.raw" |
-        awk '{ n++; if ($1 != 0) { loud++; if (n <= 4096) early++ } } END { print n + 0, loud + 0, early + 0 }'
+# The 1-based offset of the output's first non-zero byte; empty while silent.
+first_sound_byte() {
+    LC_ALL=C cmp "$work/out.raw" /dev/zero 2>/dev/null | sed -n 's/.* \(byte\|char\) \([0-9]*\),.*/\2/p'
 }
 
-run_viewer 12 00
+# Sound on: wait (up to a minute) until two seconds of output follow the
+# first sound, then ask the viewer to close.
+write_settings 00
+rm -f "$work/out.raw"
+(cd "$work" && exec "$issue/viewer" >/dev/null 2>"$work/stderr") &
+pid=$!
+first=""
+for _ in $(seq 120); do
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || break
+    first=$(first_sound_byte)
+    size=$(stat -c %s "$work/out.raw" 2>/dev/null || echo 0)
+    [ -n "$first" ] && [ $((size - first)) -ge 352800 ] && break
+done
+kill -TERM "$pid" 2>/dev/null
+(sleep 15 && kill -KILL "$pid" 2>/dev/null) &
+watchdog=$!
+wait "$pid"
+status=$?
+kill "$watchdog" 2>/dev/null
 if [ "$status" -ne 0 ]; then
-    bad "sound on: exit status $status (want 0); stderr: $err"
-elif [ ! -s "$work/out.raw" ]; then
-    bad "sound on: no audio was written"
+    bad "sound on: exit status $status (want 0); stderr: $(cat "$work/stderr")"
+elif [ -z "$first" ]; then
+    bad "sound on: the output stayed silent"
+elif [ "$first" -le 8192 ]; then
+    bad "sound on: sound began at byte $first, before the intro could have ended"
 else
-    read -r samples loud early < <(sample_counts)
-    if [ "$early" -ne 0 ]; then
-        bad "sound on: the output was not silent while the intro ran ($early early samples)"
-    elif [ "$loud" -lt 44100 ]; then
-        bad "sound on: only $loud of $samples samples carry sound (want half a second at least)"
+    loud=$(tail -c +"$first" "$work/out.raw" | head -c 352800 | od -An -v -t d2 -w2 |
+        awk '$1 != 0 { n++ } END { print n + 0 }')
+    if [ "$loud" -lt 88200 ]; then
+        bad "sound on: only $loud of the 176400 samples after the first sound carry sound"
     else
-        echo "ok   sound on: $loud of $samples samples carry music"
+        echo "ok   sound on: music after $((first / 176400)) s of silence, $loud of 176400 samples loud"
     fi
 fi
 
-run_viewer 6 03
+write_settings 03
+run_viewer 6
 if [ "$status" -ne 0 ]; then
     bad "no sound: exit status $status (want 0); stderr: $err"
 elif [ -e "$work/out.raw" ]; then
@@ -68,7 +88,8 @@ fi
 
 rm "$work/aurora.xm"
 echo "this is not a tracker module" >"$work/aurora.xm"
-run_viewer 20 00
+write_settings 00
+run_viewer 20
 if [ "$status" -ne 1 ]; then
     bad "not a module: exit status $status (want 1)"
 elif ! grep -qx '!Quorlix Issue Six!: BASS' <<<"$err"; then
