@@ -45,6 +45,13 @@ fs::path fresh_folder(const std::string& name) {
     return dir;
 }
 
+std::string metadata(openmpt_module* mod, const char* key) {
+    const char* s = openmpt_module_get_metadata(mod, key);
+    std::string out = s ? s : "";
+    openmpt_free_string(s);
+    return out;
+}
+
 void collect_log(const char* message, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(message); }
 
 struct Loaded {
@@ -93,8 +100,8 @@ TEST_F(Songs, EachLoadsWithoutLogMessagesAndLastsAtLeastNinetySeconds) {
         load(bytes, m);
         ASSERT_NE(m.mod, nullptr) << song.file;
         for (const std::string& line : m.log) ADD_FAILURE() << song.file << ": " << line;
-        EXPECT_STREQ(openmpt_module_get_metadata(m.mod, "type"), "xm");
-        EXPECT_STREQ(openmpt_module_get_metadata(m.mod, "title"), song.title);
+        EXPECT_EQ(metadata(m.mod, "type"), "xm");
+        EXPECT_EQ(metadata(m.mod, "title"), song.title);
         const double seconds = openmpt_module_get_duration_seconds(m.mod);
         EXPECT_GE(seconds, 90.0) << song.file;
         EXPECT_LE(seconds, 180.0) << song.file;

@@ -23,6 +23,13 @@ uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
 std::string text_at(const std::vector<uint8_t>& b, size_t at, size_t n) { return std::string(b.begin() + at, b.begin() + at + n); }
 
+std::string metadata(openmpt_module* mod, const char* key) {
+    const char* s = openmpt_module_get_metadata(mod, key);
+    std::string out = s ? s : "";
+    openmpt_free_string(s);
+    return out;
+}
+
 XmSample sample_of(std::vector<int16_t> data, bool sixteen_bit) {
     XmSample s;
     s.name = "smp";
@@ -125,7 +132,7 @@ TEST(XmWriter, LibopenmptReadsThePatternsBack) {
     openmpt_module* mod =
         openmpt_module_create_from_memory2(f.data(), f.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(mod, nullptr);
-    EXPECT_STREQ(openmpt_module_get_metadata(mod, "title"), "Tiny");
+    EXPECT_EQ(metadata(mod, "title"), "Tiny");
     EXPECT_EQ(openmpt_module_get_num_channels(mod), 2);
     EXPECT_EQ(openmpt_module_get_num_orders(mod), 3);
     EXPECT_EQ(openmpt_module_get_num_patterns(mod), 2);
