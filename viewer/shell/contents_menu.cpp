@@ -64,18 +64,19 @@ void draw_picture_row(const ContentsRow& row, int32_t top, uint8_t* picture, int
     }
 }
 
-// Mixes the 40 rows from y 50/50 with the colour, two pixels a word.
-void draw_bar(int32_t y, int32_t pitch, uint16_t* destination, uint16_t colour, uint32_t mask) {
-    uint32_t h = ((colour & mask) >> 1);
-    h |= h << 16;
-    uint32_t m = mask | mask << 16;
+// Mixes the 40 rows from y 50/50 with the colour: the halving and the add
+// work on whole words, four pixels at a time (a row is a multiple of 8
+// bytes), and never carry from one pixel into the next.
+void draw_bar(int32_t y, int32_t pitch, uint16_t* destination, uint16_t colour, uint16_t mask) {
+    const uint64_t h = 0x0001000100010001ull * static_cast<uint16_t>((colour & mask) >> 1);
+    const uint64_t m = 0x0001000100010001ull * mask;
     uint8_t* start = reinterpret_cast<uint8_t*>(destination) + static_cast<ptrdiff_t>(y) * pitch;
-    size_t words = static_cast<size_t>(40) * static_cast<uint32_t>(pitch) / 4;
-    for (size_t i = 0; i < words; ++i) {
-        uint32_t d;
-        std::memcpy(&d, start + 4 * i, 4);
+    const size_t bytes = static_cast<size_t>(40) * static_cast<uint32_t>(pitch);
+    for (size_t i = 0; i + 8 <= bytes; i += 8) {
+        uint64_t d;
+        std::memcpy(&d, start + i, 8);
         d = ((d & m) >> 1) + h;
-        std::memcpy(start + 4 * i, &d, 4);
+        std::memcpy(start + i, &d, 8);
     }
 }
 
@@ -115,6 +116,39 @@ void draw_contents_list(int32_t pitch, uint16_t* origin) {
     std::free(picture);
 }
 
+int draw_contents_frame(const uint8_t* list, int32_t p) {
+    const int32_t k = p / ROW_HEIGHT;
+    uint16_t* window = frame_buffer + 100 * FRAME_WIDTH;
+    const uint8_t* rows = list + static_cast<size_t>(p) * FRAME_PITCH;
+    if (settings.mmx)
+        add_buffers_mmx(330, FRAME_PITCH, rows, backdrop_buffer + 100 * FRAME_WIDTH, window);
+    else if (settings.background)
+        add_buffers(330, FRAME_PITCH, rows, backdrop_buffer + 100 * FRAME_WIDTH, window);
+    else
+        copy_buffer(330, FRAME_PITCH, rows, window);
+
+    const int32_t dot = 542 - static_cast<int32_t>(static_cast<float>(k) * (1.0f / 24.0f) * -72.0f);
+    scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
+    scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
+
+    // Over the picture row and the headers the bar drops to the next row.
+    int32_t bar_y, selected;
+    const bool skip = k < CONTENTS_ROWS &&
+                      (contents_table[k].kind == CONTENTS_HEADER || contents_table[k].kind == CONTENTS_PICTURE);
+    if (skip) {
+        bar_y = 320 - p % ROW_HEIGHT;
+        selected = p + ROW_HEIGHT;
+    } else {
+        bar_y = 260 - p % ROW_HEIGHT;
+        selected = p;
+    }
+    if (pixel_format == PIXEL_FORMAT_565)
+        draw_selection_bar_565(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
+    else
+        draw_selection_bar_555(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
+    return selected / ROW_HEIGHT;
+}
+
 int run_contents_menu() {
     uint8_t* list = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(LIST_ROWS) * FRAME_PITCH));
     clear_buffer(LIST_ROWS, FRAME_PITCH, list);
@@ -128,7 +162,6 @@ int run_contents_menu() {
     read_keyboard();
 
     int chosen = last_returned_row;
-    uint16_t* window = frame_buffer + 100 * FRAME_WIDTH;
     while (!key_down[KEY_RETURN] && !quit_requested) {
         read_keyboard();
 
@@ -139,13 +172,12 @@ int run_contents_menu() {
         if (key_down[KEY_ESCAPE]) quit_requested = run_quit_quiz();
         if (key_down[KEY_X] && key_down[KEY_RCONTROL] && key_down[KEY_RMENU]) quit_requested = 1;
 
-        bool up = key_down[KEY_UP], down = key_down[KEY_DOWN];
-        bool page_up = key_down[KEY_PRIOR], page_down = key_down[KEY_NEXT];
-        if (up) scroll_speed -= 0.6f;
-        if (down) scroll_speed += 0.6f;
+        const bool page_up = key_down[KEY_PRIOR], page_down = key_down[KEY_NEXT];
+        if (key_down[KEY_UP]) scroll_speed -= 0.6f;
+        if (key_down[KEY_DOWN]) scroll_speed += 0.6f;
         if (page_up) scroll_speed -= 1.5f;
         if (page_down) scroll_speed += 1.5f;
-        float limit = (page_up || page_down) ? 20.0f : 5.0f;
+        const float limit = (page_up || page_down) ? 20.0f : 5.0f;
         if (scroll_speed > limit) scroll_speed = limit;
         if (scroll_speed < -limit) scroll_speed = -limit;
 
@@ -154,7 +186,7 @@ int run_contents_menu() {
             draw_song_strip();
         }
 
-        if (!up && !down) {
+        if (!key_down[KEY_UP] && !key_down[KEY_DOWN]) {
             if (scroll_speed > 0.0f) scroll_speed -= 0.2f;
             if (scroll_speed < 0.0f) scroll_speed += 0.2f;
         }
@@ -169,36 +201,8 @@ int run_contents_menu() {
             scroll_speed = 0.0f;
         }
 
-        int32_t p = static_cast<int32_t>(scroll_position);
-        int32_t k = p / ROW_HEIGHT;
-
         begin_frame();
-        const uint8_t* rows = list + static_cast<size_t>(p) * FRAME_PITCH;
-        if (settings.mmx)
-            add_buffers_mmx(330, FRAME_PITCH, rows, backdrop_buffer + 100 * FRAME_WIDTH, window);
-        else if (settings.background)
-            add_buffers(330, FRAME_PITCH, rows, backdrop_buffer + 100 * FRAME_WIDTH, window);
-        else
-            copy_buffer(330, FRAME_PITCH, rows, window);
-
-        int32_t dot = 542 - static_cast<int32_t>(static_cast<float>(k) * (1.0f / 24.0f) * -72.0f);
-        scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
-        scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
-
-        int32_t bar_y, selected;
-        if (k < CONTENTS_ROWS && (contents_table[k].kind == CONTENTS_HEADER || contents_table[k].kind == CONTENTS_PICTURE)) {
-            bar_y = 320 - p % ROW_HEIGHT;
-            selected = p + ROW_HEIGHT;
-        } else {
-            bar_y = 260 - p % ROW_HEIGHT;
-            selected = p;
-        }
-        if (pixel_format == PIXEL_FORMAT_565)
-            draw_selection_bar_565(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
-        else
-            draw_selection_bar_555(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
-        chosen = selected / ROW_HEIGHT;
-
+        chosen = draw_contents_frame(list, static_cast<int32_t>(scroll_position));
         present_frame_restoring();
     }
     std::free(list);

@@ -236,8 +236,8 @@ int run_viewer() {
     }
 }
 
-void open_screens(const Settings& s) {
-    write_test_issue(".");
+void open_screens(const Settings& s, bool write_issue) {
+    if (write_issue) write_test_issue(".");
     settings = s;
     load_archive_directory(archive_path);
     create_main_window();

@@ -61,7 +61,8 @@ void reset_everything();
 int run_viewer();
 
 // Brings the viewer up as start-up does, short of the intro, the music and
-// the main loop, so a test can run one screen: the test issue in the working
-// directory, the display (fake), keyboard, fonts and screen furniture. Sound
-// is off unless `sound` is set (then start_music runs).
-void open_screens(const Settings& s = Settings{3, 0, 0, 0});
+// the main loop, so a test can run one screen: the test issue written into
+// the working directory (unless `write_issue` is false: then the archive
+// already there is used), the display (fake), keyboard, fonts and screen
+// furniture. Sound is off unless the settings choose it (start_music runs).
+void open_screens(const Settings& s = Settings{3, 0, 0, 0}, bool write_issue = true);
