@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/intro.h"
 #ifdef QRX_HAVE_OPENMPT
@@ -27,37 +28,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double median_ns(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double ns_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::nano>(b - a).count();
-}
-
-// Times op() and memcpy of `bytes` alternately, one each per iteration.
-template <typename Op>
-void beside_memcpy(benchmark::State& state, size_t bytes, Op op) {
-    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
-    std::vector<double> op_ns, copy_ns;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        op();
-        benchmark::ClobberMemory();
-        auto t1 = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-        auto t2 = Clock::now();
-        op_ns.push_back(ns_between(t0, t1));
-        copy_ns.push_back(ns_between(t1, t2));
-        state.SetIterationTime(op_ns.back() * 1e-9);
-    }
-    double op_median = median_ns(op_ns), copy_median = median_ns(copy_ns);
-    state.counters["op_us"] = op_median / 1000;
-    state.counters["ref_us"] = copy_median / 1000;
-    state.counters["x_memcpy"] = op_median / copy_median;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
 struct IntroSource {
@@ -74,7 +46,7 @@ void BM_intro_preparation(benchmark::State& state) {
     IntroSource source;
     std::vector<uint16_t> table(FADE_LEVELS * FADE_ENTRIES);
     std::vector<uint16_t> picture(FRAME_BYTES / 2);
-    beside_memcpy(state, FADE_TABLE_BYTES + FRAME_BYTES, [&] {
+    bench::against_memcpy(state, FADE_TABLE_BYTES + FRAME_BYTES, [&] {
         build_fade_table_565(table.data());
         clear_buffer(FRAME_HEIGHT, FRAME_PITCH, picture.data());
         double_intro_picture_565(source.indices.data(), source.palette.data(), picture.data());
@@ -87,7 +59,7 @@ void BM_intro_fade_frame(benchmark::State& state) {
     std::vector<uint16_t> picture(FRAME_BYTES / 2, 0), frame(FRAME_BYTES / 2);
     build_fade_table_565(table.data());
     double_intro_picture_565(source.indices.data(), source.palette.data(), picture.data());
-    beside_memcpy(state, FRAME_BYTES, [&] { fade_intro_frame(table.data(), 15, picture.data(), frame.data()); });
+    bench::against_memcpy(state, FRAME_BYTES, [&] { fade_intro_frame(table.data(), 15, picture.data(), frame.data()); });
 }
 
 #ifdef QRX_HAVE_OPENMPT
@@ -127,7 +99,7 @@ void BM_module_sixty_seconds(benchmark::State& state, const char* name) {
     }
     openmpt_module_destroy(module);
     if (render_ns.empty()) return;
-    state.counters["core_pct"] = median_ns(render_ns) / 60e9 * 100;
+    state.counters["core_pct"] = bench::median(render_ns) / 60e9 * 100;
 }
 
 BENCHMARK_CAPTURE(BM_module_sixty_seconds, aurora, "aurora.xm")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -17,19 +17,13 @@
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"
+#include "bench/bench_support.h"
 #include "viewer/reader/layout.h"
 #include "viewer/reader/text_render.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/startup.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double median_of(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Points the viewer at the built issue and cuts its fonts; the longest
 // article entry of the contents, or null with the reason in `why`.
@@ -73,34 +67,21 @@ void BM_OpenLongestArticle(benchmark::State& state) {
         return;
     }
     std::vector<uint16_t> strip(PAGE_STRIP_BYTES / 2);
-    std::vector<uint16_t> copy(PAGE_STRIP_BYTES / 2);
-    std::vector<double> open_ns, copy_ns;
     int32_t last_page = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        try {
-            clear_buffer(PAGE_STRIP_ROWS, PAGE_STRIP_PITCH, strip.data());
-            last_page = layout_article(article, PAGE_STRIP_PITCH, strip.data());
-            halve_buffer_565(VIEW_ROWS, PAGE_STRIP_PITCH, strip.data());
-            release_article_images();
-        } catch (const FakeExit&) {
-            state.SkipWithError("the viewer would stop on the article");
-            return;
-        }
-        benchmark::ClobberMemory();
-        auto t1 = Clock::now();
-        std::memcpy(copy.data(), strip.data(), PAGE_STRIP_BYTES);
-        benchmark::ClobberMemory();
-        auto t2 = Clock::now();
-        open_ns.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count());
-        copy_ns.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count());
-        state.SetIterationTime(open_ns.back() * 1e-9);
+    auto open = [&] {
+        clear_buffer(PAGE_STRIP_ROWS, PAGE_STRIP_PITCH, strip.data());
+        last_page = layout_article(article, PAGE_STRIP_PITCH, strip.data());
+        halve_buffer_565(VIEW_ROWS, PAGE_STRIP_PITCH, strip.data());
+        release_article_images();
+    };
+    try {
+        open();
+    } catch (const FakeExit&) {
+        state.SkipWithError("the viewer would stop on the article");
+        return;
     }
-    const double open_median = median_of(open_ns), copy_median = median_of(copy_ns);
+    bench::against_memcpy(state, PAGE_STRIP_BYTES, open);
     state.SetLabel(std::string(article) + ", " + std::to_string(last_page + 1) + " pages");
-    state.counters["op_us"] = open_median / 1000;
-    state.counters["ref_us"] = copy_median / 1000;
-    state.counters["x_memcpy"] = open_median / copy_median;
 }
 
 BENCHMARK(BM_OpenLongestArticle)->UseManualTime()->Unit(benchmark::kMicrosecond);
