@@ -54,7 +54,7 @@ TEST_F(QrxArticles, LintLaysOutEveryArticleOfTheContents) {
         if (row.kind != CONTENTS_ARTICLE) continue;
         ++articles;
         // The test issue's articles are a heading and one short line each.
-        EXPECT_NE(run.out.find(std::string(row.file) + ": 1 pages\n"), std::string::npos) << row.file;
+        EXPECT_NE(run.out.find(std::string(row.file) + ": 1 page\n"), std::string::npos) << row.file;
     }
     EXPECT_GT(articles, 0);
     EXPECT_EQ(static_cast<int>(lines_of(run.out).size()), articles);

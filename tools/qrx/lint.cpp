@@ -44,7 +44,7 @@ int qrx_lint(int argc, char** argv) {
     for (const std::string& article : articles) {
         int32_t last_page = 0;
         if (session.lay_out(article, last_page, message)) {
-            std::printf("%s: %d pages\n", article.c_str(), last_page + 1);
+            std::printf("%s: %d %s\n", article.c_str(), last_page + 1, last_page == 0 ? "page" : "pages");
         } else {
             std::fprintf(stderr, "%s: %s\n", article.c_str(), message.c_str());
             ++failures;
