@@ -10,7 +10,7 @@ packages=(
   libgtk-3-dev libfreetype-dev fonts-dejavu-core libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick
-  desktop-file-utils man-db dpkg-dev file
+  desktop-file-utils man-db bsdextrautils dpkg-dev file python3
 )
 
 missing=()
