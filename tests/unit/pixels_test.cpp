@@ -1,6 +1,7 @@
 // Pixel packing and the region operations the screens run every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -162,6 +163,15 @@ TEST(Pixels, PageWindowsShowTheSameColumns) {
         EXPECT_EQ(summed, summed8) << "x " << x;
         EXPECT_EQ(plain, copied) << "x " << x;
     }
+}
+
+// A source whose rows lie back to back (the present: pitch = row bytes).
+TEST(Pixels, PageWindowOfBackToBackRows) {
+    auto source = random_bytes(480 * 1280 + 64, 6);
+    std::vector<uint8_t> out(480 * 1280 + 16, 0xEE);
+    copy_page_window(480, 3, 1280, 1280, source.data(), out.data());
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 480 * 1280, source.begin() + 6));
+    EXPECT_EQ(out[480 * 1280], 0xEE);
 }
 
 TEST(Pixels, LinesWriteExactlyTheirPixels) {

@@ -150,6 +150,10 @@ void copy_page_window(uint32_t rows, int32_t x, uint32_t row_bytes, uint32_t sou
                       void* destination) {
     auto* out = static_cast<uint8_t*>(destination);
     size_t bytes = row_bytes & ~3u;
+    if (source_pitch == row_bytes && bytes == row_bytes) {  // the rows lie back to back: one block
+        std::memcpy(out, window_row(source, 0, x, source_pitch), static_cast<size_t>(rows) * row_bytes);
+        return;
+    }
     for (uint32_t r = 0; r < rows; ++r) {
         std::memcpy(out + static_cast<size_t>(r) * row_bytes, window_row(source, r, x, source_pitch), bytes);
     }
