@@ -1,6 +1,5 @@
 #include "tests/flow/support/test_issue.h"
 
-#include <jpeglib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <stdexcept>
 
 #include "platform/fake/fake_platform.h"
+#include "tests/unit/graphics_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
@@ -23,41 +23,20 @@
 #include "viewer/shell/startup.h"
 
 std::string make_jpeg(int width, int height, const std::function<Rgb(int, int)>& colour, bool grey) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long out_size = 0;
-    jpeg_mem_dest(&c, &out, &out_size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = grey ? 1 : 3;
-    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(static_cast<size_t>(width) * 3);
-    while (c.next_scanline < c.image_height) {
-        int y = static_cast<int>(c.next_scanline);
+    const int components = grey ? 1 : 3;
+    gfx_test::Bytes samples;
+    samples.reserve(static_cast<size_t>(width) * height * components);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             Rgb p = colour ? colour(x, y) : Rgb{128, 128, 128};
             if (grey) {
-                row[static_cast<size_t>(x)] = p.g;
+                samples.push_back(p.g);
             } else {
-                row[3 * static_cast<size_t>(x)] = p.r;
-                row[3 * static_cast<size_t>(x) + 1] = p.g;
-                row[3 * static_cast<size_t>(x) + 2] = p.b;
+                samples.insert(samples.end(), {p.r, p.g, p.b});
             }
         }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&c, rows, 1);
-    }
-    jpeg_finish_compress(&c);
-    std::string bytes(reinterpret_cast<char*>(out), out_size);
-    jpeg_destroy_compress(&c);
-    std::free(out);
-    return bytes;
+    gfx_test::Bytes jpeg = gfx_test::encode_jpeg(width, height, samples, components);
+    return std::string(jpeg.begin(), jpeg.end());
 }
 
 std::string make_pcx(int width, int height, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& palette) {
@@ -167,21 +146,10 @@ void remove_entry(Entries& entries, const std::string& name) {
 }
 
 std::string archive_bytes(const Entries& entries) {
-    auto le32 = [](uint32_t v) {
-        std::string s(4, '\0');
-        for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        return s;
-    };
-    size_t offset = 4;
-    for (const auto& [name, data] : entries) offset += 12 + name.size();
-    std::string dir = le32(static_cast<uint32_t>(entries.size()));
-    std::string body;
-    for (const auto& [name, data] : entries) {
-        dir += le32(static_cast<uint32_t>(name.size())) + name + le32(static_cast<uint32_t>(offset + body.size())) +
-               le32(static_cast<uint32_t>(data.size()));
-        body += data;
-    }
-    return dir + body;
+    std::vector<std::pair<std::string, gfx_test::Bytes>> as_bytes;
+    for (const auto& [name, data] : entries) as_bytes.emplace_back(name, gfx_test::Bytes(data.begin(), data.end()));
+    gfx_test::Bytes archive = gfx_test::make_archive(as_bytes);
+    return std::string(archive.begin(), archive.end());
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
