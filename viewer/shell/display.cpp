@@ -14,18 +14,13 @@ bool display_created = false;
 bool primary_created = false;
 
 // Copies the frame's 480 rows into a surface whose rows are `pitch` bytes
-// apart: 8 bytes a step with the mmx setting, 4 bytes otherwise.
+// apart. The mmx setting asks for 8-byte units and its absence for 4-byte
+// ones; a whole-row copy moves the same bytes either way, in the widest
+// units the machine has.
 void copy_rows(uint8_t* surface, int32_t pitch) {
     const uint8_t* src = reinterpret_cast<const uint8_t*>(frame_buffer);
-    for (int r = 0; r < FRAME_HEIGHT; ++r) {
-        uint8_t* dst = surface + static_cast<ptrdiff_t>(r) * pitch;
-        const uint8_t* row = src + static_cast<size_t>(r) * FRAME_PITCH;
-        if (settings.mmx) {
-            for (int i = 0; i < FRAME_PITCH; i += 8) std::memcpy(dst + i, row + i, 8);
-        } else {
-            for (int i = 0; i < FRAME_PITCH; i += 4) std::memcpy(dst + i, row + i, 4);
-        }
-    }
+    for (int r = 0; r < FRAME_HEIGHT; ++r)
+        std::memcpy(surface + static_cast<ptrdiff_t>(r) * pitch, src + static_cast<size_t>(r) * FRAME_PITCH, FRAME_PITCH);
 }
 
 bool decide_layout(const DisplayModeMasks& m) {
