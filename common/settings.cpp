@@ -1,6 +1,7 @@
 #include "common/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +37,12 @@ bool write_all(int fd, const uint8_t* src, size_t n) {
 bool read_settings_file(const char* path, Settings& record) {
     int fd = ::open(path, O_RDONLY);
     if (fd < 0) return false;
+    // A folder opens like a file but reads as nothing: it is no settings file.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     // Four reads in file order; each overlays only the bytes it gets.
     uint8_t choice[4];
     for (int i = 0; i < 4; ++i) choice[i] = static_cast<uint8_t>(static_cast<uint32_t>(record.sample_rate_choice) >> (8 * i));

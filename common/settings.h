@@ -19,7 +19,8 @@ extern const char* const settings_path;
 
 // Overlays the record with as many of the file's first 7 bytes as exist, in
 // file order; bytes the file does not reach keep their values. Returns false,
-// leaving the record as it was, when the file cannot be opened.
+// leaving the record as it was, when the file cannot be opened or is a
+// folder.
 bool read_settings_file(const char* path, Settings& record);
 
 // Writes the record as exactly 7 bytes. The bytes go to a temporary file

@@ -10,6 +10,13 @@ static_assert(JPEG_LIB_VERSION == 62, "the viewer decodes through the version 62
 
 namespace {
 
+// What a damaged or hostile picture may cost: the memory the library may
+// take for whole-image buffers (a progressive picture keeps all of its
+// coefficients, so a frame header alone could ask for gigabytes), and the
+// number of scans it reads (each one goes over the whole picture).
+constexpr long JPEG_MEMORY_LIMIT = 64L << 20;
+constexpr int JPEG_SCAN_LIMIT = 64;
+
 // The library's standard error manager followed by the point that a failing
 // decompression returns to. Every call keeps its own on its stack; nothing
 // between the setjmp and the longjmp owns a resource with a destructor.
@@ -22,6 +29,14 @@ struct JpegErrorManager {
 // recovery point of the object that failed. Never returns to the library.
 void on_jpeg_error(j_common_ptr object) {
     (*object->err->output_message)(object);
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(object->err)->recovery, 1);
+}
+
+// The library's progress hook, called while it reads: a picture with too
+// many scans ends like a library error, with one line on standard error.
+void on_jpeg_progress(j_common_ptr object) {
+    if (reinterpret_cast<j_decompress_ptr>(object)->input_scan_number <= JPEG_SCAN_LIMIT) return;
+    std::fprintf(stderr, "JPEG picture has more than %d scans\n", JPEG_SCAN_LIMIT);
     std::longjmp(reinterpret_cast<JpegErrorManager*>(object->err)->recovery, 1);
 }
 
@@ -67,12 +82,16 @@ bool with_decompression(const char* path, int32_t offset, Use use) {
     JpegErrorManager errors{};
     object.err = jpeg_std_error(&errors.standard);
     errors.standard.error_exit = on_jpeg_error;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = on_jpeg_progress;
     if (setjmp(errors.recovery)) {
         jpeg_destroy_decompress(&object);
         std::fclose(file);
         return false;
     }
     jpeg_CreateDecompress(&object, 62, sizeof(object));
+    object.mem->max_memory_to_use = JPEG_MEMORY_LIMIT;
+    object.progress = &progress;
     jpeg_stdio_src(&object, file);
     jpeg_read_header(&object, TRUE);
     object.out_color_space = JCS_RGB;

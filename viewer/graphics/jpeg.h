@@ -1,6 +1,8 @@
 // JPEG pictures read straight out of the archive through libjpeg: the size,
 // and the picture as blue, green, red bytes. Errors never end the program;
-// they print the library's message on standard error and return.
+// they print the library's message on standard error and return. A picture
+// that would need more than 64 MB of whole-image buffers, or has more than
+// 64 scans, is refused like a damaged one.
 #pragma once
 #include <cstddef>
 #include <cstdint>

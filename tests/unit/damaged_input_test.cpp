@@ -1,0 +1,106 @@
+// Damaged and hostile inputs that once took the viewer down or hung it, each
+// kept as a small fixture: what the reader does with it now.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+
+#include "common/settings.h"
+#include "platform/fake/fake_platform.h"
+#include "tests/flow/support/test_issue.h"
+#include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
+#include "viewer/graphics/image.h"
+#include "viewer/graphics/jpeg.h"
+#include "viewer/graphics/pixels.h"
+
+namespace {
+
+std::string be16(int v) { return {static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; }
+
+std::string segment(int marker, const std::string& payload) {
+    return std::string{'\xFF', static_cast<char>(marker)} + be16(static_cast<int>(payload.size()) + 2) + payload;
+}
+
+// A progressive greyscale JPEG of the given frame size: a DC scan and then
+// `scans` - 1 AC scans over the same coefficients, each with one byte of
+// data. Every code table holds a single 1-bit code.
+std::string progressive_grey(int width, int height, int scans) {
+    const std::string single_code = std::string(1, '\x01') + std::string(15, '\0') + std::string(1, '\0');
+    std::string out = "\xFF\xD8";
+    out += segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
+    out += segment(0xC2, std::string(1, '\x08') + be16(height) + be16(width) + std::string("\x01\x01\x11\x00", 4));
+    out += segment(0xC4, std::string(1, '\x00') + single_code);
+    out += segment(0xC4, std::string(1, '\x10') + single_code);
+    out += segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6)) + std::string(1, '\0');
+    for (int i = 1; i < scans; ++i) out += segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + std::string(1, '\0');
+    return out + "\xFF\xD9";
+}
+
+struct JpegCostCase {
+    const char* name;
+    int width, height, scans;
+    bool read;  // whether the size is read
+    friend void PrintTo(const JpegCostCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CostlyJpeg : public testing::TestWithParam<JpegCostCase> {
+protected:
+    TempDir dir;
+};
+
+// A frame header alone once made the library take 25 GB for a 600-byte
+// picture, and 3,000 empty scans over a tall picture took minutes: a
+// progressive picture may now have 64 MB of coefficients and 64 scans.
+const JpegCostCase cost_cases[] = {
+    {"coefficients_within_limit", 4000, 8000, 1, true},   // 61 MB
+    {"coefficients_beyond_limit", 65000, 65000, 1, false},
+    {"scans_64", 300, 200, 64, true},
+    {"scans_65", 300, 200, 65, false},
+};
+
+}  // namespace
+
+TEST_P(CostlyJpeg, IsReadOrRefused) {
+    const JpegCostCase& c = GetParam();
+    write_file("picture.jpg", progressive_grey(c.width, c.height, c.scans));
+    uint32_t width = 1, height = 1;
+    read_jpeg_size("picture.jpg", 0, &width, &height);
+    if (c.read) {
+        EXPECT_EQ(width, static_cast<uint32_t>(c.width));
+        EXPECT_EQ(height, static_cast<uint32_t>(c.height));
+    } else {
+        EXPECT_EQ(width, 0u);
+        EXPECT_EQ(height, 0u);
+        uint8_t row[300 * 3];
+        EXPECT_FALSE(decode_jpeg_bgr("picture.jpg", 0, row, sizeof row));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CostlyJpeg, testing::ValuesIn(cost_cases),
+                         [](const testing::TestParamInfo<JpegCostCase>& i) { return std::string(i.param.name); });
+
+TEST(DamagedJpeg, TheScreensLoaderEndsNamingAPictureWithTooManyScans) {
+    TempDir dir;
+    fake_reset();
+    write_file("quorlix6.qrx", archive_bytes({{"bak5.jpg", progressive_grey(640, 350, 100)}}));
+    load_archive_directory(archive_path);
+    Image backdrop;
+    EXPECT_THROW(load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380), FakeExit);
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].text, "Can't read picture bak5.jpg");
+    fake_reset();
+}
+
+// A folder opens like a file on Linux and reads as nothing: the viewer took
+// a folder named qrx.cfg for an empty settings file and started with sound.
+TEST(DamagedSettings, AFolderIsNoSettingsFile) {
+    TempDir dir;
+    ASSERT_EQ(::mkdir("qrx.cfg", 0755), 0);
+    Settings record{3, 1, 0, 1};
+    EXPECT_FALSE(read_settings_file("qrx.cfg", record));
+    EXPECT_EQ(record.sample_rate_choice, 3);
+    EXPECT_EQ(record.vsync, 1);
+    EXPECT_EQ(record.background, 1);
+}
