@@ -3,6 +3,8 @@
 #   make test   install what is missing, build, run the whole suite
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ISSUE := $(BUILD)/quorlix6
@@ -31,6 +33,13 @@ test-sanitize: deps
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# Every reader of outside input under libFuzzer (clang), seeded from issue
+# six, FUZZ_SECONDS seconds each; fails on any finding.
+fuzz: build
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQRX_FUZZ=ON -DQRX_BUILD_TESTS=OFF -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
+	@bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(ISSUE) $(BUILD)/qrx $(FUZZ_SECONDS)
+
 bench: build
 	@$(BUILD)/bench/qrx_bench --benchmark_counters_tabular=true
 
@@ -43,4 +52,4 @@ package: build
 	@cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

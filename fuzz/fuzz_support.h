@@ -1,0 +1,53 @@
+// Shared by the fuzz targets: every reader of the viewer takes a file path,
+// so each input is written to a file in a private folder of this process
+// (under /dev/shm when it exists), removed when the process ends. The viewer
+// runs on the fake platform, where its fatal-error routine throws FakeExit.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/fake/fake_platform.h"
+
+// This process's folder, made on first use.
+const std::string& fuzz_folder();
+// Writes the bytes to `name` in the folder; returns the file's path.
+std::string fuzz_write(const std::string& name, const void* data, size_t size);
+inline std::string fuzz_write(const std::string& name, const std::string& bytes) {
+    return fuzz_write(name, bytes.data(), bytes.size());
+}
+
+// A fresh fake platform on which a fatal error throws, with sound off so
+// that the fatal-error routine makes no sound call.
+void fuzz_reset_platform();
+
+// Runs `body`; a fatal end of the viewer (FakeExit) is an expected outcome
+// for bad input and returns its status, -1 when the body returned. Exactly
+// one message must have been shown when it ended, and none otherwise.
+template <typename Body>
+int fuzz_guarded(Body body) {
+    fuzz_reset_platform();
+    int status = -1;
+    try {
+        body();
+    } catch (const FakeExit& e) {
+        status = e.status;
+    }
+    const size_t expected = status < 0 ? 0 : 1;
+    if (fake.messages.size() != expected) {
+        std::fprintf(stderr, "fuzz: %zu messages shown, want %zu\n", fake.messages.size(), expected);
+        std::abort();
+    }
+    return status;
+}
+
+// An invariant of a reader that does not hold is a finding.
+#define FUZZ_CHECK(condition)                                                        \
+    do {                                                                             \
+        if (!(condition)) {                                                          \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::abort();                                                            \
+        }                                                                            \
+    } while (0)
