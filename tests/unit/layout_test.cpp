@@ -300,6 +300,29 @@ TEST_F(Layout, PictureBelowTheShownRowsStaysThereAndItsLineMovesOn) {
     EXPECT_EQ(laid.last_page, 1);
 }
 
+TEST_F(Layout, LineBesideAPictureMovedToTheNextPageIsPlacedInThePlainMargins) {
+    // Beside a 100-wide picture the room is 185. The 22nd line starts at
+    // y 325 and goes to page 1, whose margins are the plain 330 to 620: a
+    // centred line is centred in those 290 pixels, while a justified one
+    // keeps the spacing of the room its scan had.
+    add_picture(100, 400);
+    ArticleLines centred = lay_converted("\x17" + repeat("a\x0D", 21) + "\x15" "ab\x0D" "x");
+    ASSERT_EQ(centred.lines.size(), 23u);
+    EXPECT_EQ(drawn(*centred.lines[21]), "ab");
+    EXPECT_EQ(centred.lines[21]->y, 10);
+    EXPECT_EQ(centred.lines[21]->x, 330 + (290 - 15) / 2);
+
+    release_article_images();
+    start_article_images();
+    add_picture(100, 400);
+    // 23 "a" are 184 pixels; a space and one more "a" do not fit in 185.
+    ArticleLines justified = lay_converted("\x17" + repeat("a\x0D", 21) + repeat("a", 23) + " a");
+    ASSERT_EQ(justified.lines.size(), 23u);
+    EXPECT_EQ(justified.lines[21]->length, 23);
+    EXPECT_EQ(justified.lines[21]->x, 330);
+    EXPECT_EQ(justified.lines[21]->spacing, static_cast<float>((185.0 - 23 * A) / 23));
+}
+
 TEST_F(Layout, SecondPictureWhileTextRunsBesideTheFirstIsFatal) {
     // The second tag's line starts at y 25: a first picture 15 high ends at
     // 25 and is still open, one 14 high ended above it.

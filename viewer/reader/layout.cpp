@@ -296,9 +296,12 @@ private:
     void place_horizontally(ArticleLine& line, bool cut, bool last) {
         line.spacing = 0.0f;
         if (centring_) {
+            // Centred in the margins the line was placed against, which are
+            // the plain ones when it went to the next page beside a picture.
             const int32_t w = cut && line.length > 0 ? candidate_.width : width_;
-            line.x = left_ + (room_ - w) / 2;
+            line.x = left_ + (right_ - left_ - w) / 2;
         } else if (cut && line.length > 0 && !last) {
+            // Justified to the room its scan had.
             line.spacing = static_cast<float>(static_cast<double>(room_ - candidate_.width) / line.length);
             line.x = left_;
         } else {
