@@ -340,6 +340,25 @@ TEST_F(Layout, SecondPictureBelowTheFirstIsAccepted) {
     EXPECT_EQ(laid.lines.back()->x, 115);
 }
 
+TEST_F(Layout, PictureCodeScannedAgainIsStillItsOwnPicture) {
+    // Line 1 is cut before the first picture code (the word after it does
+    // not fit beside the picture), so line 2 scans that code again. The
+    // picture, 10 high, has ended by then: it is placed anew on line 2, and
+    // the second code still stands for the second picture.
+    add_picture(100, 10);
+    add_picture(50, 10);
+    ArticleLines laid = lay_converted("ab \x17" + repeat("c", 30) + "\x0D\x17" "d");
+    ASSERT_EQ(laid.lines.size(), 4u);
+    EXPECT_EQ(drawn(*laid.lines[0]), "ab");
+    EXPECT_EQ(article_images[0].x, 10);
+    EXPECT_EQ(article_images[0].y, 25);
+    EXPECT_EQ(laid.lines[1]->x, 115);
+    EXPECT_EQ(article_images[1].x, 10);
+    EXPECT_EQ(article_images[1].y, 55);
+    EXPECT_EQ(drawn(*laid.lines[3]), "d");
+    EXPECT_EQ(laid.lines[3]->x, 65);
+}
+
 TEST_F(Layout, PictureCodeWithoutAPictureTakesNoRoom) {
     ArticleLines laid = lay_converted("a\x17" "b");
     ASSERT_EQ(laid.lines.size(), 1u);

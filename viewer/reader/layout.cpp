@@ -1,5 +1,6 @@
 #include "viewer/reader/layout.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,7 +87,10 @@ enum class LineEnd { end_of_text, hard_break, overflow, eol };
 // The layout of one article's converted text, line after line.
 class LineLayout {
 public:
-    LineLayout(const uint8_t* text, size_t n) : text_(text), n_(n) {}
+    LineLayout(const uint8_t* text, size_t n) : text_(text), n_(n) {
+        for (size_t i = 0; i < n; ++i)
+            if (text[i] == CODE_PICTURE) picture_codes_.push_back(i);
+    }
 
     ArticleLines run() {
         ArticleLines out;
@@ -111,7 +115,9 @@ private:
     bool centring_ = false;
     bool align_right_ = false;
     int32_t open_picture_ = -1;
-    int32_t next_picture_ = 0;
+    // Where each picture code stands: the k-th code is record k, however
+    // often a cut line makes the scan pass it.
+    std::vector<size_t> picture_codes_;
 
     // The line being scanned.
     int32_t font_ = 0;
@@ -198,12 +204,13 @@ private:
     // picture, or a code with no picture behind it); false when the picture
     // takes the whole room and the line ends with a hard break.
     bool place_picture() {
-        if (next_picture_ >= article_image_count) {
+        const auto k = static_cast<int32_t>(
+            std::lower_bound(picture_codes_.begin(), picture_codes_.end(), pos_) - picture_codes_.begin());
+        if (k >= article_image_count) {
             ++pos_;
             return true;
         }
         if (open_picture_ >= 0) fatal_error("Images to close (overwriting)\n");
-        const int32_t k = next_picture_++;
         ArticleImage& picture = article_images[k];
         picture.x = left_;
         picture.y = y_;
