@@ -28,6 +28,12 @@ int first_article_row() {
 
 uint16_t frame_at(int x, int y) { return frame_buffer[static_cast<size_t>(y) * 640 + x]; }
 
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
 // Collapses runs of equal values, so that each position counts once however
 // many frames rest on it.
 std::vector<int> runs(const std::vector<int>& values) {
@@ -123,6 +129,28 @@ TEST_F(ArticleViewer, LeftSlideFromPageThreeMovesEightColumnsAFrame) {
     for (int x = 960; x >= 648; x -= 8) expected.push_back(x);
     expected.push_back(640);
     EXPECT_EQ(runs(view_x), expected);
+}
+
+TEST_F(ArticleViewer, SlidingDotTruncatesTheUnroundedSumOfStepAndStart) {
+    // Eight pages (last_page 7): from page 1 the dot rests at 542 + 12, and a
+    // left slide moves it by the step s, rounded to float, -0.0375000015 a
+    // column. Where d x s + 12 would be a whole number (d = 80, 160, 240)
+    // the rounded step leaves it just below, one column further left.
+    open(repeat("a<br><p>", 7) + "h");
+    std::vector<int> dots;
+    fake.on_present = [&] { dots.push_back(dot_column()); };
+    script({{}, {KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_LEFT}, {}, {KEY_ESCAPE}, {}});
+    view_article(row_);
+    // Presents: the song strip, the resting frames of pages 0 and 1, then
+    // the 40 frames of the slide, d = 0, 8, ..., 312, and the rest at page 0.
+    ASSERT_GE(dots.size(), 44u);
+    EXPECT_EQ(dots[2], 554);
+    EXPECT_EQ(dots[3 + 0], 554);
+    EXPECT_EQ(dots[3 + 80 / 8], 550);
+    EXPECT_EQ(dots[3 + 160 / 8], 547);
+    EXPECT_EQ(dots[3 + 240 / 8], 544);
+    EXPECT_EQ(dots[3 + 312 / 8], 542);
+    EXPECT_EQ(dots[43], 542);
 }
 
 struct WindowCase {

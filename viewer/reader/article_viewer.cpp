@@ -30,7 +30,9 @@ void wait_for_release(uint8_t key) {
 }
 
 // 40 frames moving the view one page towards `target`, 8 columns a frame,
-// with the dot gliding between its two resting places.
+// with the dot gliding between its two resting places. The start and the
+// step are kept as floats; d x step + start is not rounded again before it
+// is truncated.
 void slide(int32_t first_page, int32_t target, int32_t last_page) {
     const int32_t direction = target > first_page ? 1 : -1;
     const float from = static_cast<float>(static_cast<double>(first_page) / (last_page - 1) * DOT_TRAVEL);
@@ -38,7 +40,7 @@ void slide(int32_t first_page, int32_t target, int32_t last_page) {
         static_cast<float>((static_cast<double>(target) / (last_page - 1) * DOT_TRAVEL - from) * 0.003125);
     for (int32_t i = 0; i < SLIDE_FRAMES; ++i) {
         const int32_t d = i * SLIDE_STEP;
-        const int32_t dot = DOT_LEFT + static_cast<int32_t>(static_cast<float>(d) * step + from);
+        const int32_t dot = DOT_LEFT + static_cast<int32_t>(d * static_cast<double>(step) + from);
         draw_article_frame(PAGE_WIDTH * first_page + direction * d, dot);
     }
 }
