@@ -1,7 +1,6 @@
 // Issue six's editorial tables: the contents list, the quit quiz and the
-// three songs (spec Parts 1.4, 1.5 and 4.1). 8-bit Latin-1 strings; every
-// character has a glyph in the font it is drawn with (Part 3.6), and every
-// text fits the room its screen gives it.
+// three songs. 8-bit Latin-1 strings; every character has a glyph in the
+// font it is drawn with, and every text fits the room its screen gives it.
 #include "viewer/shell/issue_content.h"
 
 // Row 0 is the picture row, rows 4, 10, 13, 19 and 23 are section headers,
