@@ -28,10 +28,17 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer. The
+# end-to-end scripts already ran in `make test`; of them only the bad-input
+# table runs again here, where the sanitizers watch the viewer on damaged
+# files (the others drive GTK and GL modules of the system, whose caches the
+# leak checker reports after the modules are unloaded).
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DQRX_SANITIZE=ON -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
-	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+	@cd $(SAN_BUILD) && export LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 && \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -LE e2e && \
+	  ctest --output-on-failure --timeout 900 -R '^e2e\.bad_inputs$$'
 
 # Every reader of outside input under libFuzzer (clang), seeded from issue
 # six, FUZZ_SECONDS seconds each; fails on any finding.
