@@ -22,7 +22,10 @@ void remove_folder() {
 const std::string& fuzz_folder() {
     if (folder.empty()) {
         struct stat info {};
-        std::string base = ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm" : "/tmp";
+        const char* chosen = std::getenv("QRX_FUZZ_TMP");
+        std::string base = chosen != nullptr                                       ? chosen
+                           : ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm"
+                                                                                      : "/tmp";
         std::string pattern = base + "/qrx-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::perror("fuzz: mkdtemp");

@@ -15,6 +15,13 @@ out=$build/fuzz
 mkdir -p "$out/logs"
 bash "$here/seed_corpora.sh" "$out/corpus" "$issue" "$qrx" "$here/.." || exit 1
 
+# The targets' files, in memory when /dev/shm exists; a target that dies on
+# a finding cannot remove its own folder, so the run removes them all.
+tmp_base=/tmp
+[ -d /dev/shm ] && tmp_base=/dev/shm
+export QRX_FUZZ_TMP=$(mktemp -d "$tmp_base/qrx-fuzz-run-XXXXXX")
+trap 'rm -rf "$QRX_FUZZ_TMP"' EXIT
+
 pids=()
 for t in "${targets[@]}"; do
     mkdir -p "$out/findings/$t"
