@@ -1,8 +1,8 @@
 // Shared by the fuzz targets: every reader of the viewer takes a file path,
 // so each input is written to a file in a private folder of this process
 // (under $QRX_FUZZ_TMP, else /dev/shm when it exists), removed when the
-// process ends normally. The viewer
-// runs on the fake platform, where its fatal-error routine throws FakeExit.
+// process ends normally. The viewer runs on the fake platform, where its
+// fatal-error routine throws FakeExit.
 #pragma once
 #include <cstddef>
 #include <cstdint>
