@@ -1,7 +1,7 @@
 #include "viewer/shell/contents_menu.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "common/settings.h"
 #include "viewer/graphics/assets.h"
@@ -91,7 +91,7 @@ void draw_selection_bar_555(int32_t y, int32_t r, int32_t g, int32_t b, int32_t 
 }
 
 void draw_contents_list(int32_t pitch, uint16_t* origin) {
-    uint8_t* picture = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
+    std::vector<uint8_t> picture(PICTURE_BYTES);
     for (int r = 0; r < CONTENTS_ROWS; ++r) {
         const ContentsRow& row = contents_table[r];
         int32_t top = ROW_HEIGHT * r;
@@ -107,13 +107,12 @@ void draw_contents_list(int32_t pitch, uint16_t* origin) {
                            origin);
                 break;
             case CONTENTS_PICTURE:
-                draw_picture_row(row, top, picture, pitch, origin);
+                draw_picture_row(row, top, picture.data(), pitch, origin);
                 break;
             default:
                 break;
         }
     }
-    std::free(picture);
 }
 
 int draw_contents_frame(const uint8_t* list, int32_t p) {
@@ -150,8 +149,10 @@ int draw_contents_frame(const uint8_t* list, int32_t p) {
 }
 
 int run_contents_menu() {
-    uint8_t* list = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(LIST_ROWS) * FRAME_PITCH));
-    clear_buffer(LIST_ROWS, FRAME_PITCH, list);
+    // The list starts cleared (a vector is zero-filled) and is freed with
+    // the visit, also when a fatal error ends the viewer inside it.
+    std::vector<uint8_t> list_buffer(static_cast<size_t>(LIST_ROWS) * FRAME_PITCH);
+    uint8_t* list = list_buffer.data();
     draw_contents_list(frame_pitch, reinterpret_cast<uint16_t*>(list + static_cast<size_t>(LIST_TOP) * FRAME_PITCH));
     if (pixel_format == PIXEL_FORMAT_565)
         halve_buffer_565(LIST_ROWS, FRAME_PITCH, list);
@@ -205,7 +206,6 @@ int run_contents_menu() {
         chosen = draw_contents_frame(list, static_cast<int32_t>(scroll_position));
         present_frame_restoring();
     }
-    std::free(list);
     last_returned_row = chosen;
     return chosen;
 }

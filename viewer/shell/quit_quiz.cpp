@@ -1,7 +1,7 @@
 #include "viewer/shell/quit_quiz.h"
 
-#include <cstdlib>
 #include <initializer_list>
+#include <vector>
 
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
@@ -48,15 +48,15 @@ void draw_answer_bar_555(int32_t y, int32_t x1, int32_t x2, int32_t r, int32_t g
 int run_quit_quiz() {
     const QuizRow& question = quiz_table[next_random() % QUIZ_ROWS];
 
-    uint16_t* panel = static_cast<uint16_t*>(std::malloc(PANEL_W * PANEL_H * 2));
-    uint8_t* picture = static_cast<uint8_t*>(std::malloc(PICTURE_BYTES));
-    decode_jpeg_entry_bgr("quit.jpg", PANEL_W, PANEL_H, PANEL_H, picture, PICTURE_BYTES);
+    std::vector<uint16_t> panel(PANEL_W * PANEL_H);
+    std::vector<uint8_t> picture(PICTURE_BYTES);
+    decode_jpeg_entry_bgr("quit.jpg", PANEL_W, PANEL_H, PANEL_H, picture.data(), PICTURE_BYTES);
 
     begin_frame();
     const uint16_t mask = pixel_format == PIXEL_FORMAT_565 ? 0xF7DE : 0x7BDE;
     for (int i = 0; i < PANEL_H; ++i) {
         for (int j = 0; j < PANEL_W; ++j) {
-            const uint8_t* p = picture + 3 * (PANEL_W * i + j);
+            const uint8_t* p = &picture[3 * (PANEL_W * i + j)];
             uint16_t P = pack_rgb(p[2], p[1], p[0]);
             uint16_t F = frame_buffer[(PANEL_Y + i) * FRAME_WIDTH + PANEL_X + j];
             panel[PANEL_W * i + j] = static_cast<uint16_t>(((F & mask) + (P & mask)) >> 1);
@@ -89,8 +89,5 @@ int run_quit_quiz() {
         if (key_down[KEY_RETURN]) break;
     }
     wait_for_release(KEY_RETURN);
-
-    std::free(panel);
-    std::free(picture);
     return answer == 0 ? 1 : 0;
 }
