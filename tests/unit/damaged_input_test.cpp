@@ -25,12 +25,13 @@ std::string segment(int marker, const std::string& payload) {
 
 // A progressive greyscale JPEG of the given frame size: a DC scan and then
 // `scans` - 1 AC scans over the same coefficients, each with one byte of
-// data. Every code table holds a single 1-bit code.
-std::string progressive_grey(int width, int height, int scans) {
+// data. Every code table holds a single 1-bit code. With `frame` 0xC0 and
+// one scan it is a baseline picture instead.
+std::string progressive_grey(int width, int height, int scans, int frame = 0xC2) {
     const std::string single_code = std::string(1, '\x01') + std::string(15, '\0') + std::string(1, '\0');
     std::string out = "\xFF\xD8";
     out += segment(0xDB, std::string(1, '\0') + std::string(64, '\x01'));
-    out += segment(0xC2, std::string(1, '\x08') + be16(height) + be16(width) + std::string("\x01\x01\x11\x00", 4));
+    out += segment(frame, std::string(1, '\x08') + be16(height) + be16(width) + std::string("\x01\x01\x11\x00", 4));
     out += segment(0xC4, std::string(1, '\x00') + single_code);
     out += segment(0xC4, std::string(1, '\x10') + single_code);
     out += segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6)) + std::string(1, '\0');
@@ -80,6 +81,29 @@ TEST_P(CostlyJpeg, IsReadOrRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CostlyJpeg, testing::ValuesIn(cost_cases),
                          [](const testing::TestParamInfo<JpegCostCase>& i) { return std::string(i.param.name); });
+
+// A baseline header needs no whole-image buffer in the library, so its size
+// reads whatever it claims; the picture loaders refuse sizes no issue has
+// before they allocate (16 Mi pixels), leaving the Image empty.
+TEST(DamagedJpeg, PictureLoadersRefuseSizesNoIssueHas) {
+    TempDir dir;
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {65000, 65000, false}};
+    for (const auto& c : cases) {
+        write_file("picture.jpg", progressive_grey(c.width, c.height, 1, 0xC0));
+        uint32_t width = 0, height = 0;
+        read_jpeg_size("picture.jpg", 0, &width, &height);
+        EXPECT_EQ(width, static_cast<uint32_t>(c.width));
+        Image image;
+        image.load_jpeg_565("picture.jpg", 0);
+        EXPECT_EQ(!image.empty(), c.loads) << c.width << " x " << c.height;
+        if (c.loads) {
+            EXPECT_EQ(image.height(), c.height);
+        }
+    }
+}
 
 TEST(DamagedJpeg, TheScreensLoaderEndsNamingAPictureWithTooManyScans) {
     TempDir dir;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr size_t HEADER_BYTES = 8;  // int32 width, int32 height
 constexpr size_t SLACK_BYTES = 4096;
+// No picture of an issue comes near this; a header that claims more (up to
+// 65535 x 65535, 8 GB of pixels) is refused before anything is allocated.
+constexpr uint64_t MAX_PICTURE_PIXELS = uint64_t{16} << 20;
 
 // Calls op(source pixel, destination pixel) -> new destination pixel for
 // every pixel of the picture placed at (x, y) of the destination.
@@ -62,7 +65,7 @@ void load_jpeg(Image& image, const char* path, int32_t offset) {
     image.release();
     uint32_t w = 0, h = 0;
     read_jpeg_size(path, offset, &w, &h);
-    if (w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF) return;
+    if (w == 0 || h == 0 || uint64_t{w} * h > MAX_PICTURE_PIXELS) return;
     image.allocate(static_cast<int32_t>(w), static_cast<int32_t>(h));
     if (image.empty()) return;
     struct Target {
@@ -93,7 +96,7 @@ inline uint16_t pack_reduced_555(uint8_t r6, uint8_t g6, uint8_t b6) {
 template <uint16_t (*pack)(uint8_t, uint8_t, uint8_t)>
 void load_pcx(Image& image, const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
     image.release();
-    if (width < 1 || height < 1 || width > 0xFFFF || height > 0xFFFF) return;
+    if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > MAX_PICTURE_PIXELS) return;
     uint8_t palette[4864];
     if (!read_pcx_palette(path, offset, size, palette)) return;
     reduce_palette(palette);
