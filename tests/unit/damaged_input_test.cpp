@@ -34,7 +34,8 @@ std::string progressive_grey(int width, int height, int scans, int frame = 0xC2)
     out += segment(frame, std::string(1, '\x08') + be16(height) + be16(width) + std::string("\x01\x01\x11\x00", 4));
     out += segment(0xC4, std::string(1, '\x00') + single_code);
     out += segment(0xC4, std::string(1, '\x10') + single_code);
-    out += segment(0xDA, std::string("\x01\x01\x00\x00\x00\x00", 6)) + std::string(1, '\0');
+    const char* first_scan = frame == 0xC0 ? "\x01\x01\x00\x00\x3F\x00" : "\x01\x01\x00\x00\x00\x00";
+    out += segment(0xDA, std::string(first_scan, 6)) + std::string(1, '\0');
     for (int i = 1; i < scans; ++i) out += segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + std::string(1, '\0');
     return out + "\xFF\xD9";
 }
