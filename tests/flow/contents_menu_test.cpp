@@ -1,5 +1,6 @@
 // The contents menu on the fake platform: inertia, stops, the selection bar
-// and the rows it returns, the scroll dot, and the ways out.
+// and the rows it returns, the scroll bar and dot, the list's layout, the
+// layers of the window, the strip after a song change, and the ways out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,12 @@
 
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
+#include "viewer/graphics/fonts.h"
+#include "viewer/graphics/image.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/music/music.h"
 #include "viewer/shell/contents_menu.h"
+#include "viewer/shell/display.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/startup.h"
@@ -20,7 +25,10 @@ protected:
     void SetUp() override {
         reset_everything();
         open_screens();
-        // Record the speed after every pass (each pass presents once).
+        record_passes();
+    }
+    // Record the speed after every pass (each pass presents once).
+    void record_passes() {
         fake.on_present = [this] {
             speeds.push_back(scroll_speed);
             positions.push_back(scroll_position);
@@ -117,17 +125,23 @@ TEST_F(ContentsMenu, BarAndReturnedRowFollowTheReadingLine) {
     }
 }
 
-TEST_F(ContentsMenu, DotStandsAt617AtTheEnd) {
+TEST_F(ContentsMenu, ScrollBarAt540And415WithTheDotAt617AtTheEnd) {
     scroll_position = 1520.0f;
     visit(held({}, 1));
     // Both pictures are white in the test issue and drawn half-transparent:
-    // the track (540 to 619) over black gives 0x7BEF, the dot over the track
-    // 0xB5D6; the dot's last column stands beyond the track's end.
-    const uint16_t* row = &fake.last_frame[416 * 640];
-    EXPECT_EQ(row[616], 0x7BEF);
-    for (int x = 617; x <= 619; ++x) EXPECT_EQ(row[x], 0xB5D6) << x;
-    EXPECT_EQ(row[620], 0x7BEF);
-    EXPECT_EQ(row[621], 0);
+    // the track (540 to 619, rows 415 to 419) over black gives 0x7BEF, the
+    // dot (rows 416 to 418) over the track 0xB5D6; the dot's last column
+    // stands beyond the track's end.
+    auto at = [](int x, int y) { return fake.last_frame[static_cast<size_t>(y) * 640 + x]; };
+    for (int y = 414; y <= 420; ++y) {
+        const bool track = y >= 415 && y <= 419, dot = y >= 416 && y <= 418;
+        EXPECT_EQ(at(539, y), 0) << y;
+        EXPECT_EQ(at(540, y), track ? 0x7BEF : 0) << y;
+        EXPECT_EQ(at(616, y), track ? 0x7BEF : 0) << y;
+        for (int x = 617; x <= 619; ++x) EXPECT_EQ(at(x, y), dot ? 0xB5D6 : track ? 0x7BEF : 0) << x << "," << y;
+        EXPECT_EQ(at(620, y), dot ? 0x7BEF : 0) << y;
+        EXPECT_EQ(at(621, y), 0) << y;
+    }
 }
 
 TEST_F(ContentsMenu, ReturnHeldAtOpeningGivesThePreviousRowAgain) {
@@ -156,4 +170,132 @@ TEST_F(ContentsMenu, KeepsItsPositionBetweenVisits) {
     visit(held({}, 1));
     EXPECT_EQ(positions.front(), left_at);
     EXPECT_EQ(speeds.front(), 0.0f);
+}
+
+namespace {
+
+// Marks the columns of `row` (rows below the text's top) where the text's
+// glyphs have a pixel: the test font's glyphs are white on black, so these
+// are the columns that come out white.
+void mark_text(std::vector<bool>& white, int font, const char* text, int x, int extra, int row) {
+    for (const char* c = text; *c; ++c) {
+        const Image& g = font_table[font]->glyphs[static_cast<uint8_t>(*c)];
+        if (row >= 0 && row < g.height())
+            for (int i = 0; i < g.width(); ++i)
+                if (g.pixels()[row * g.width() + i] != 0) white[static_cast<size_t>(x + i)] = true;
+        x += g.width() + extra;
+    }
+}
+
+int text_width(int font, const char* text, int extra) {
+    int w = 0;
+    for (const char* c = text; *c; ++c) w += font_table[font]->glyphs[static_cast<uint8_t>(*c)].width() + extra;
+    return w;
+}
+
+}  // namespace
+
+TEST_F(ContentsMenu, ListRowsAreLaidOutByTheirKind) {
+    std::vector<uint16_t> list(2000 * 640, 0);
+    uint16_t* origin = list.data() + 165 * 640;
+    draw_contents_list(1280, origin);
+    auto list_row = [&](int y) { return std::vector<uint16_t>(origin + y * 640, origin + y * 640 + 640); };
+
+    // Article rows: the title (medium font, width + 1 a glyph) from x 10,
+    // the author (small font) ending at x 629, the description (small font)
+    // from x 10 on the row's top + 16. Header rows: the title (large font,
+    // width + 1 a glyph) centred on 320, the description (small font) centred
+    // on the row's top + 22.
+    for (int r = 1; r < 24; ++r) {
+        const ContentsRow& row = contents_table[r];
+        ASSERT_NE(row.kind, CONTENTS_PICTURE) << r;
+        for (int dy : {0, 5, 15, 16, 20, 21, 22, 25}) {
+            std::vector<bool> white(640, false);
+            if (row.kind == CONTENTS_ARTICLE) {
+                mark_text(white, 1, row.title, 10, 1, dy);
+                mark_text(white, 0, row.author, 630 - text_width(0, row.author, 0), 0, dy);
+                mark_text(white, 0, row.description, 10, 0, dy - 16);
+            } else {
+                mark_text(white, 2, row.title, 320 - text_width(2, row.title, 1) / 2, 1, dy);
+                mark_text(white, 0, row.description, 320 - text_width(0, row.description, 0) / 2, 0, dy - 22);
+            }
+            const std::vector<uint16_t> got = list_row(60 * r + dy);
+            for (int x = 0; x < 640; ++x)
+                ASSERT_EQ(got[static_cast<size_t>(x)] == 0xFFFF, white[static_cast<size_t>(x)])
+                    << "row " << r << " + " << dy << ", x " << x << ": " << got[static_cast<size_t>(x)];
+        }
+    }
+
+    // The picture row: "over.jpg"'s first 60 rows from 10 rows above the
+    // row's top, nothing around them.
+    ASSERT_EQ(contents_table[0].kind, CONTENTS_PICTURE);
+    uint32_t width = 0;
+    const std::vector<uint16_t> picture = decoded_picture_565(contents_table[0].file, width);
+    ASSERT_EQ(width, 640u);
+    for (int y : {0, 30, 59})
+        EXPECT_EQ(list_row(y - 10), std::vector<uint16_t>(picture.begin() + y * 640, picture.begin() + y * 640 + 640))
+            << y;
+    EXPECT_EQ(list_row(-11), std::vector<uint16_t>(640, 0));
+    EXPECT_EQ(list_row(50), std::vector<uint16_t>(640, 0));
+}
+
+struct LayerCase {
+    uint8_t mmx, background;
+    bool summed;
+};
+
+TEST_F(ContentsMenu, TheWindowIsSummedWithTheBackdropOrCopiedByTheSettings) {
+    // Small values, so that a sum never carries from one pixel to the next.
+    std::vector<uint16_t> list(2000 * 640);
+    for (size_t i = 0; i < list.size(); ++i) list[i] = static_cast<uint16_t>(i % 251 + 1);
+    for (size_t i = 0; i < FRAME_BYTES / 2; ++i) backdrop_buffer[i] = static_cast<uint16_t>((i % 241 + 1) << 8);
+    const int p = 90;
+    const LayerCase cases[] = {{0, 0, false}, {0, 1, true}, {1, 0, true}, {1, 1, true}};
+    for (const LayerCase& c : cases) {
+        settings.mmx = c.mmx;
+        settings.background = c.background;
+        begin_frame();
+        draw_contents_frame(reinterpret_cast<const uint8_t*>(list.data()), p);
+        // Frame row 110 shows list row p + 10; the bars lie lower down.
+        for (int x = 0; x < 640; ++x) {
+            uint16_t want = list[static_cast<size_t>(p + 10) * 640 + x];
+            if (c.summed) want = static_cast<uint16_t>(want + backdrop_buffer[110 * 640 + x]);
+            ASSERT_EQ(frame_buffer[110 * 640 + x], want) << int(c.mmx) << int(c.background) << " x " << x;
+        }
+    }
+}
+
+struct StripCase {
+    const char* name;
+    Settings settings;
+    std::vector<KeySnapshot> passes;
+};
+
+TEST_F(ContentsMenu, ASongChangeRedrawsTheStrip) {
+    // A song key, or a song chosen in the selector, redraws the strip with
+    // the new song's title (song 1's at x 77) in place of song 0's (x 22).
+    const StripCase cases[] = {
+        {"song_key", Settings{3, 0, 0, 0}, {keys({KEY_F2})}},
+        {"selector", Settings{0, 0, 0, 0}, {keys({KEY_M}), keys({KEY_RIGHT}), keys({}), keys({KEY_RETURN}), keys({})}},
+    };
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_everything();
+        open_screens(c.settings);
+        record_passes();
+        visit(c.passes);
+        ASSERT_EQ(current_song, 1);
+        const uint16_t* strip = &fake.last_frame[430 * 640];
+        EXPECT_EQ(strip[22], bottom_strip.pixels()[22]);
+        EXPECT_EQ(strip[77], song_title_image[1].pixels()[0]);
+    }
+}
+
+TEST_F(ContentsMenu, ThePassThatOpenedTheQuizGoesOnWithTheQuizsLastSnapshot) {
+    // The quiz sees its Esc let go while Down is held, stays on Return, and
+    // returns once Return is up with Down still held: the pass then speeds
+    // up by 0.6 and moves; the next pass (Return) coasts 0.4 further.
+    visit({keys({KEY_ESCAPE}), keys({KEY_DOWN}), keys({KEY_DOWN, KEY_RETURN}), keys({KEY_DOWN})});
+    EXPECT_EQ(quit_requested, 0);
+    EXPECT_NEAR(scroll_position, 1.0f, 1e-6);
 }

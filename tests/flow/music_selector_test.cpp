@@ -9,6 +9,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
+#include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/music.h"
 #include "viewer/music/song_selector.h"
@@ -198,20 +199,79 @@ TEST_F(Selector, WithoutSoundTheChoiceIsNotApplied) {
 }
 
 TEST_F(Selector, TheStripShowsTheCurrentSongsTitle) {
-    open(false, 1);
-    draw_song_strip();
-    EXPECT_EQ(fake.calls.back(), "display_unlock");
-    EXPECT_EQ(fake_call_index("display_lock(wait)"), static_cast<long>(fake.calls.size()) - 2);
-    const Frame& f = fake.last_frame;
-    const Image& title = song_title_image[1];
-    const uint16_t* strip = bottom_strip.pixels();
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 640; ++x) {
-            bool in_title = x >= 77 && x < 77 + title.width() && y < title.height();
-            uint16_t want = in_title ? title.pixels()[y * title.width() + (x - 77)] : strip[y * 640 + x];
-            ASSERT_EQ(at(f, x, 430 + y), want) << x << "," << y;
+    const int title_x[3] = {22, 77, 131};
+    for (int song = 0; song < 3; ++song) {
+        SCOPED_TRACE(song);
+        reset_everything();
+        open(false, song);
+        draw_song_strip();
+        EXPECT_EQ(fake.calls.back(), "display_unlock");
+        EXPECT_EQ(fake_call_index("display_lock(wait)"), static_cast<long>(fake.calls.size()) - 2);
+        const Frame& f = fake.last_frame;
+        const Image& title = song_title_image[song];
+        const uint16_t* strip = bottom_strip.pixels();
+        const int tx = title_x[song];
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 640; ++x) {
+                bool in_title = x >= tx && x < tx + title.width() && y < title.height();
+                uint16_t want = in_title ? title.pixels()[y * title.width() + (x - tx)] : strip[y * 640 + x];
+                ASSERT_EQ(at(f, x, 430 + y), want) << x << "," << y;
+            }
+        EXPECT_TRUE(rows_equal(f, before.data(), 0, 429));
+    }
+}
+
+TEST_F(Selector, EachPanelRowIsMixedWithTheScreenRowItIsShownOn) {
+    open(true);
+    uint32_t width = 0;
+    const std::vector<uint16_t> picture = decoded_picture_565("music.jpg", width);
+    ASSERT_EQ(width, 640u);
+    press({KEY_RETURN});
+    run_song_selector();
+    // Column 630 is in no highlight box and under no text: panel row r of a
+    // panel h rows high, on screen row 480 - h + r, is the halved screen row
+    // plus the halved picture row r. Row 0 is the white line.
+    const int x = 630;
+    for (int h = 2; h <= 49; ++h) {
+        const Frame& rising = fake.frames[static_cast<size_t>(h - 1)];
+        for (int r = 1; r < h; ++r) {
+            const int y = 480 - h + r;
+            uint16_t want = static_cast<uint16_t>(((before[static_cast<size_t>(y) * 640 + x] >> 1) & 0x7BEF) +
+                                                  ((picture[static_cast<size_t>(r) * 640 + x] >> 1) & 0x7BEF));
+            ASSERT_EQ(at(rising, x, y), want) << "h " << h << " r " << r;
         }
-    EXPECT_TRUE(rows_equal(f, before.data(), 0, 429));
+    }
+}
+
+TEST_F(Selector, TitlesAndComposersStandInTheirColumns) {
+    open(true, 1);
+    press({KEY_RETURN});
+    run_song_selector();
+    // The test font's glyphs are white on black and added, so the panel is
+    // white exactly where a glyph has a pixel. Each title starts at (10, 5)
+    // of its column, each composer at (10, 20), and every glyph follows the
+    // last with no gap.
+    const Frame& up = fake.frames[OPENING];
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        for (int row : {4, 5, 19, 20, 23}) {
+            std::vector<bool> white(640, false);
+            auto mark = [&](const Font& font, const char* text, int top) {
+                int pen = 213 * k + 10;
+                for (const char* c = text; *c; ++c) {
+                    const Image& g = font.glyphs[static_cast<uint8_t>(*c)];
+                    if (row >= top && row < top + g.height())
+                        for (int i = 0; i < g.width(); ++i)
+                            if (g.pixels()[(row - top) * g.width() + i] != 0) white[static_cast<size_t>(pen + i)] = true;
+                    pen += g.width();
+                }
+            };
+            mark(*font_table[1], song_table[k].title, 5);
+            mark(*font_table[0], song_table[k].composer, 20);
+            for (int x = 213 * k; x < 213 * k + 213 && x < 640; ++x)
+                ASSERT_EQ(at(up, x, 430 + row) == 0xFFFF, white[static_cast<size_t>(x)]) << "row " << row << " x " << x;
+        }
+    }
 }
 
 TEST(ShadeBox, HalvesAndAddsTheHalvedGreyInsideExclusiveEnds) {

@@ -46,6 +46,12 @@ struct QuizCase {
     int result;
 };
 
+struct LayoutCase {
+    const char* name;
+    std::vector<std::vector<int>> snapshots;
+    int answer;  // the highlighted answer: 0 upper, 1 lower
+};
+
 }  // namespace
 
 TEST_F(QuitQuiz, AnswersDecideWhetherToQuit) {
@@ -124,4 +130,60 @@ TEST_F(QuitQuiz, AnswerBarMixesFiftyFifty) {
     draw_answer_bar_555(0, 0, 0, 164, 170, 160, 1280, b555.data());
     uint16_t c5 = pack_rgb555(164, 170, 160);
     EXPECT_EQ(b555[0], static_cast<uint16_t>(((0x7FFF & 0x7BDE) >> 1) + ((c5 & 0x7BDE) >> 1)));
+}
+
+TEST_F(QuitQuiz, DrawsPanelBarLinesAndTextsInTheirPlaces) {
+    uint32_t width = 0;
+    const std::vector<uint16_t> picture = decoded_picture_565("quit.jpg", width);
+    ASSERT_EQ(width, 280u);
+    const std::vector<uint16_t> menu_frame(frame_buffer, frame_buffer + 640 * 480);
+    // The panel: the picture mixed 50/50 with the frame it covers.
+    auto panel = [&](int x, int y) {
+        uint16_t f = menu_frame[static_cast<size_t>(y) * 640 + x];
+        uint16_t p = picture[static_cast<size_t>(y - 160) * 280 + (x - 170)];
+        return static_cast<uint16_t>(((f & 0xF7DE) + (p & 0xF7DE)) >> 1);
+    };
+    const uint16_t bar_colour = static_cast<uint16_t>((pack_rgb565(164, 170, 160) & 0xF7DE) >> 1);
+    const LayoutCase cases[] = {{"upper", {{KEY_UP}, {KEY_RETURN}, {}}, 0}, {"lower", {{KEY_RETURN}, {}}, 1}};
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(menu_frame.begin(), menu_frame.end(), frame_buffer);
+        quiz(c.snapshots);
+        auto at = [&](int x, int y) { return fake.last_frame[static_cast<size_t>(y) * 640 + x]; };
+        // Column 172 lies between the left line and the texts: the bar's 22
+        // rows from 193 + 15 x answer, the bare panel above and below them.
+        const int bar = 193 + 15 * c.answer;
+        for (int y = 161; y < 240; ++y) {
+            if (y == 175) continue;
+            bool barred = y >= bar && y < bar + 22;
+            uint16_t want = barred ? static_cast<uint16_t>(((panel(172, y) & 0xF7DE) >> 1) + bar_colour) : panel(172, y);
+            ASSERT_EQ(at(172, y), want) << "row " << y;
+        }
+        for (int x = 170; x <= 450; ++x)
+            for (int y : {160, 175, 240}) ASSERT_EQ(at(x, y), 0xFFFF) << x << "," << y;
+        for (int y = 160; y <= 240; ++y)
+            for (int x : {170, 450}) ASSERT_EQ(at(x, y), 0xFFFF) << x << "," << y;
+        // The test font's glyphs are solid white and added, so a text shows
+        // white from its top-left corner on; nothing else inside is white.
+        const int origins[][2] = {{175, 162}, {175, 195}, {175, 215}};
+        for (const auto& o : origins) {
+            EXPECT_EQ(at(o[0], o[1]), 0xFFFF) << o[0] << "," << o[1];
+            EXPECT_NE(at(o[0] - 1, o[1]), 0xFFFF) << o[0] << "," << o[1];
+            EXPECT_NE(at(o[0], o[1] - 1), 0xFFFF) << o[0] << "," << o[1];
+        }
+    }
+}
+
+TEST(Generator, ValuesAreBits16To30OfTheNextState) {
+    // Seed 0x20000 makes a state with bit 31 set (0x88209EC3): the value
+    // leaves it out.
+    struct Case {
+        uint32_t seed;
+        int32_t first, second;
+    } cases[] = {{0, 38, 7719}, {1, 41, 18467}, {0x20000, 2080, 28217}};
+    for (const Case& c : cases) {
+        seed_random(c.seed);
+        EXPECT_EQ(next_random(), c.first) << c.seed;
+        EXPECT_EQ(next_random(), c.second) << c.seed;
+    }
 }

@@ -176,6 +176,12 @@ TEST_F(Startup, FirstFramesAreBlackThenBannerAndStrip) {
     EXPECT_EQ(f[99 * 640 + 639], 0xFFFF);
     EXPECT_EQ(f[100 * 640], 0);
     EXPECT_EQ(f[430 * 640 + 5], 0);
+    // The menu's first pass: the white scroll bar (rows 415 to 419) and its
+    // dot (rows 416 to 418) drawn half-transparent over the black list.
+    ASSERT_GE(fake.frames.size(), 161u);
+    const std::vector<uint16_t>& menu = fake.frames[160];
+    for (int y = 415; y <= 420; ++y)
+        EXPECT_EQ(menu[static_cast<size_t>(y) * 640 + 543], y == 420 ? 0 : y == 415 || y == 419 ? 0x7BEF : 0xB5D6) << y;
 }
 
 TEST_F(Startup, CloseRequestEndsThroughTheShutdownOrder) {
@@ -196,4 +202,17 @@ TEST_F(Startup, AnOversizedBottomStripEndsNamingIt) {
     EXPECT_EQ(run_viewer(), 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].text.find("bunn6.jpg"), std::string::npos);
+}
+
+TEST_F(Startup, TheBackdropIsThePictureFromRow100HalvedDownToRow429) {
+    open_screens();
+    uint32_t width = 0;
+    const std::vector<uint16_t> picture = decoded_picture_565("bak5.jpg", width);
+    ASSERT_EQ(width, 640u);
+    ASSERT_GE(picture.size(), 330u * 640);
+    for (int y : {0, 1, 200, 329})
+        for (int x = 0; x < 640; ++x)
+            ASSERT_EQ(backdrop_buffer[static_cast<size_t>(100 + y) * 640 + x],
+                      static_cast<uint16_t>((picture[static_cast<size_t>(y) * 640 + x] >> 1) & 0x7BEF))
+                << x << "," << y;
 }

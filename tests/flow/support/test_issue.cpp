@@ -15,6 +15,7 @@
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
+#include "viewer/graphics/jpeg.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/music.h"
 #include "viewer/shell/display.h"
@@ -226,4 +227,15 @@ void open_screens(const Settings& s, bool write_issue) {
     load_pcx_entry(scroll_dot_image, "dot.pcx", 4, 3);
     top_banner.blit(0, 0, frame_pitch, frame_buffer);
     bottom_strip.blit(0, 430, frame_pitch, frame_buffer);
+}
+
+std::vector<uint16_t> decoded_picture_565(const char* name, uint32_t& width) {
+    const ArchiveEntry& entry = archive_directory.entries[find_archive_entry(name)];
+    uint32_t height = 0;
+    read_jpeg_size(archive_path, entry.offset, &width, &height);
+    std::vector<uint8_t> bgr(static_cast<size_t>(width) * height * 3);
+    decode_jpeg_bgr(archive_path, entry.offset, bgr.data(), bgr.size());
+    std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pack_rgb565(bgr[3 * i + 2], bgr[3 * i + 1], bgr[3 * i]);
+    return pixels;
 }

@@ -66,3 +66,7 @@ int run_viewer();
 // already there is used), the display (fake), keyboard, fonts and screen
 // furniture. Sound is off unless the settings choose it (start_music runs).
 void open_screens(const Settings& s = Settings{3, 0, 0, 0}, bool write_issue = true);
+
+// The JPEG entry `name` of the archive the viewer has loaded, decoded as the
+// viewer decodes it and packed with pack_rgb565, `width` pixels a row.
+std::vector<uint16_t> decoded_picture_565(const char* name, uint32_t& width);
