@@ -122,6 +122,15 @@ TEST_F(Startup, FatalErrorAfterTheModeRestoresItFirst) {
     EXPECT_LT(fake_call_index("display_restore_mode"), fake_call_index("sys_message_box"));
 }
 
+TEST_F(Startup, NoSoundMakesNoSoundCallEvenWhenTheWindowFails) {
+    write_settings(dir.path(), Settings{3, 0, 0, 0});
+    fake.window_fails = true;
+    EXPECT_EQ(run_viewer(), 1);
+    ASSERT_EQ(fake.messages.size(), 1u);
+    EXPECT_EQ(fake.messages[0].text, "Couldn't create window");
+    EXPECT_EQ(fake_call_index("BASS_"), -1);
+}
+
 TEST_F(Startup, NoSoundMakesNoSoundCallFromStartToEnd) {
     write_settings(dir.path(), Settings{3, 0, 0, 0});
     fake_hold({});

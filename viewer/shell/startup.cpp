@@ -88,6 +88,9 @@ void load_screen_furniture() {
 int viewer_main() {
     load_archive_directory(archive_path);
     load_viewer_settings();
+    // NO SOUND holds from the moment it is read: a fatal error before the
+    // sound step must not call the sound library either.
+    if (settings.sample_rate_choice == 3) sound_off = 1;
     if (!create_main_window()) fatal_error("Couldn't create window");
 
     switch (settings.sample_rate_choice) {
