@@ -72,6 +72,6 @@ void handle_song_keys() {
             music_stopped = 0;
         }
         // One press toggles once: the screen stands still until F4 is let go.
-        while (key_down[KEY_F4]) read_keyboard();
+        wait_for_release(KEY_F4);
     }
 }

@@ -112,11 +112,6 @@ struct Selector {
         }
     }
 
-    // Reads the keyboard until `key` is let go.
-    static void wait_release(uint8_t key) {
-        while (key_down[key]) read_keyboard();
-    }
-
     void choose() {
         for (;;) {
             read_keyboard();
@@ -124,15 +119,15 @@ struct Selector {
             if (key_down[KEY_ESCAPE]) {
                 selection = current_song;
                 escaped = true;
-                wait_release(KEY_ESCAPE);
+                wait_for_release(KEY_ESCAPE);
             }
             if (key_down[KEY_RIGHT]) {
                 ++selection;
-                wait_release(KEY_RIGHT);
+                wait_for_release(KEY_RIGHT);
             }
             if (key_down[KEY_LEFT]) {
                 --selection;
-                wait_release(KEY_LEFT);
+                wait_for_release(KEY_LEFT);
             }
             if (selection < 0) selection = 2;
             if (selection > 2) selection = 0;
@@ -140,7 +135,7 @@ struct Selector {
             show_panel(STRIP_ROWS);
             present_frame();
             if (key_down[KEY_RETURN]) {
-                wait_release(KEY_RETURN);
+                wait_for_release(KEY_RETURN);
                 return;
             }
             if (escaped) return;

@@ -25,10 +25,6 @@ constexpr int32_t SLIDE_STEP = 8;
 constexpr int32_t SLIDE_FRAMES = 40;
 constexpr size_t STRIP_SLACK = 4096;
 
-void wait_for_release(uint8_t key) {
-    while (key_down[key]) read_keyboard();
-}
-
 // 40 frames moving the view one page towards `target`, 8 columns a frame,
 // with the dot gliding between its two resting places. The start and the
 // step are kept as floats; d x step + start is not rounded again before it

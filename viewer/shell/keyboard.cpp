@@ -42,6 +42,10 @@ int32_t read_keyboard() {
     return 0;
 }
 
+void wait_for_release(uint8_t key) {
+    while (key_down[key]) read_keyboard();
+}
+
 int32_t shutdown_keyboard() {
     if (device_created) {
         keyboard_unacquire();

@@ -31,5 +31,8 @@ int32_t init_keyboard();
 // window manager asked it to close.
 int32_t read_keyboard();
 int32_t shutdown_keyboard();
+// Takes snapshots until `key` is no longer held: screens that act once per
+// press wait here for the release.
+void wait_for_release(uint8_t key);
 // Releases the keyboard objects and clears key_down (tests).
 void reset_keyboard();

@@ -27,10 +27,6 @@ void answer_bar(int32_t y, int32_t x1, int32_t x2, int32_t pitch, uint16_t* dest
     }
 }
 
-void wait_for_release(uint8_t key) {
-    while (key_down[key]) read_keyboard();
-}
-
 }  // namespace
 
 void draw_answer_bar_565(int32_t y, int32_t x1, int32_t x2, int32_t r, int32_t g, int32_t b, int32_t pitch,
