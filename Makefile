@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ISSUE := $(BUILD)/quorlix6
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz install package clean
+.PHONY: all deps configure build run test test-sanitize bench fuzz lint install package clean
 
 all: build
 
@@ -46,6 +46,10 @@ fuzz: build
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQRX_FUZZ=ON -DQRX_BUILD_TESTS=OFF -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
 	@bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(ISSUE) $(BUILD)/qrx $(FUZZ_SECONDS)
+
+# Formatting, cppcheck's agreed checks, no extern in .cpp files.
+lint: deps
+	@bash scripts/lint.sh
 
 bench: build
 	@$(BUILD)/bench/qrx_bench --benchmark_counters_tabular=true

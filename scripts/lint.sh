@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The tree's lint: formatting (clang-format, check only), a small agreed set
+# of cppcheck checks, and no extern declarations in .cpp files (a .cpp reaches
+# another file's globals through that file's header). Exits 1 on any finding.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+status=0
+mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
+
+echo "lint: clang-format (${#sources[@]} files)"
+if ! clang-format --dry-run --Werror "${sources[@]}"; then
+  echo "lint: files above are not formatted; run: clang-format -i FILE" >&2
+  status=1
+fi
+
+echo "lint: cppcheck"
+# Warnings, performance and portability everywhere; functions nothing in the
+# programs calls, over the programs' own sources (tests and tools that reach
+# library code on purpose carry an inline suppression).
+if ! cppcheck -q --std=c++20 --library=googletest --enable=warning,performance,portability \
+    --inline-suppr --error-exitcode=1 -I . -j "$(nproc)" \
+    common viewer platform configurator tools tests bench fuzz; then
+  status=1
+fi
+if ! cppcheck -q --std=c++20 --enable=unusedFunction --inline-suppr --error-exitcode=1 -I . \
+    common viewer platform/sdl configurator tools; then
+  status=1
+fi
+
+echo "lint: extern declarations in .cpp files"
+if git grep -n -E '^\s*extern\s' -- '*.cpp' | grep -v -E 'extern "C"'; then
+  echo "lint: declare shared globals in the owning file's header, not with extern in a .cpp" >&2
+  status=1
+fi
+
+exit $status
