@@ -32,11 +32,7 @@ void check_jpeg_size(const ArchiveEntry& entry, const char* name, int32_t min_w,
 }
 
 void load_jpeg_at(Image& image, const ArchiveEntry& entry, const char* name) {
-    if (pixel_format == PIXEL_FORMAT_565) {
-        image.load_jpeg_565(archive_path, entry.offset);
-    } else {
-        image.load_jpeg_555(archive_path, entry.offset);
-    }
+    image.load_jpeg(archive_path, entry.offset);
     if (image.empty()) cannot_read(name);
 }
 
@@ -61,11 +57,7 @@ const ArchiveEntry& require_pcx_entry(const char* name) {
 
 void load_pcx_entry(Image& image, const char* name, int32_t width, int32_t height) {
     const ArchiveEntry& entry = require_pcx_entry(name);
-    if (pixel_format == PIXEL_FORMAT_565) {
-        image.load_pcx_565(archive_path, entry.offset, entry.size, width, height);
-    } else {
-        image.load_pcx_555(archive_path, entry.offset, entry.size, width, height);
-    }
+    image.load_pcx(archive_path, entry.offset, entry.size, width, height);
     if (image.empty()) cannot_read(name);
 }
 

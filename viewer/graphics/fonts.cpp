@@ -38,11 +38,7 @@ void cut_fonts_from_sheet(const uint16_t* sheet) {
 void cut_fonts() {
     const ArchiveEntry& entry = require_pcx_entry("font3.pcx");
     std::vector<uint16_t> sheet(SHEET_BUFFER_BYTES / 2);
-    if (pixel_format == PIXEL_FORMAT_565) {
-        load_pcx_pixels_565(archive_path, SHEET_WIDTH, SHEET_HEIGHT, entry.offset, entry.size, sheet.data());
-    } else {
-        load_pcx_pixels_555(archive_path, SHEET_WIDTH, SHEET_HEIGHT, entry.offset, entry.size, sheet.data());
-    }
+    load_pcx_pixels(archive_path, SHEET_WIDTH, SHEET_HEIGHT, entry.offset, entry.size, sheet.data());
     cut_fonts_from_sheet(sheet.data());
 }
 

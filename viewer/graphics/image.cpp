@@ -61,7 +61,7 @@ inline void blit_channel(const Image& image, int32_t x, int32_t y, int32_t pitch
 // Packs each decoded row straight into the block while it is still in the
 // cache; rows the decoder cannot deliver stay black.
 template <void (*convert_row)(const uint8_t*, uint16_t*, size_t)>
-void load_jpeg(Image& image, const char* path, int32_t offset) {
+void fill_from_jpeg(Image& image, const char* path, int32_t offset) {
     image.release();
     uint32_t w = 0, h = 0;
     read_jpeg_size(path, offset, &w, &h);
@@ -94,7 +94,7 @@ inline uint16_t pack_reduced_555(uint8_t r6, uint8_t g6, uint8_t b6) {
 }
 
 template <uint16_t (*pack)(uint8_t, uint8_t, uint8_t)>
-void load_pcx(Image& image, const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
+void fill_from_pcx(Image& image, const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
     image.release();
     if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > MAX_PICTURE_PIXELS) return;
     uint8_t palette[4864];
@@ -161,14 +161,14 @@ void Image::cut_from_sheet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
     for (int32_t j = 0; j < h; ++j, from += sheet_pitch, to += w) std::memcpy(to, from, static_cast<size_t>(w) * 2);
 }
 
-void Image::load_jpeg_565(const char* path, int32_t offset) { load_jpeg<pack_rgb_row_565>(*this, path, offset); }
-void Image::load_jpeg_555(const char* path, int32_t offset) { load_jpeg<pack_rgb_row_555>(*this, path, offset); }
+void Image::load_jpeg_565(const char* path, int32_t offset) { fill_from_jpeg<pack_rgb_row_565>(*this, path, offset); }
+void Image::load_jpeg_555(const char* path, int32_t offset) { fill_from_jpeg<pack_rgb_row_555>(*this, path, offset); }
 
 void Image::load_pcx_565(const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
-    load_pcx<pack_reduced_565>(*this, path, offset, size, width, height);
+    fill_from_pcx<pack_reduced_565>(*this, path, offset, size, width, height);
 }
 void Image::load_pcx_555(const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
-    load_pcx<pack_reduced_555>(*this, path, offset, size, width, height);
+    fill_from_pcx<pack_reduced_555>(*this, path, offset, size, width, height);
 }
 
 void Image::blit(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const {
@@ -214,12 +214,40 @@ void Image::blit_blue_555(int32_t x, int32_t y, int32_t pitch, uint16_t* destina
     blit_channel(*this, x, y, pitch, destination, 0x001F, 0xFFE0);
 }
 
+namespace {
+
+// The member for the layout in force.
+template <typename Member>
+Member for_layout(Member m565, Member m555) {
+    return pixel_format == PIXEL_FORMAT_565 ? m565 : m555;
+}
+
+}  // namespace
+
+void Image::load_jpeg(const char* path, int32_t offset) {
+    (this->*for_layout(&Image::load_jpeg_565, &Image::load_jpeg_555))(path, offset);
+}
+
+void Image::load_pcx(const char* path, int32_t offset, int32_t size, int32_t width, int32_t height) {
+    (this->*for_layout(&Image::load_pcx_565, &Image::load_pcx_555))(path, offset, size, width, height);
+}
+
 void Image::blit_half_keyed(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const {
-    (this->*(pixel_format == PIXEL_FORMAT_565 ? &Image::blit_half_keyed_565 : &Image::blit_half_keyed_555))(
-        x, y, pitch, destination);
+    (this->*for_layout(&Image::blit_half_keyed_565, &Image::blit_half_keyed_555))(x, y, pitch, destination);
 }
 
 void Image::blit_add(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const {
-    (this->*(pixel_format == PIXEL_FORMAT_565 ? &Image::blit_add_565 : &Image::blit_add_555))(x, y, pitch,
-                                                                                             destination);
+    (this->*for_layout(&Image::blit_add_565, &Image::blit_add_555))(x, y, pitch, destination);
+}
+
+void Image::blit_red(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const {
+    (this->*for_layout(&Image::blit_red_565, &Image::blit_red_555))(x, y, pitch, destination);
+}
+
+void Image::blit_green(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const {
+    (this->*for_layout(&Image::blit_green_565, &Image::blit_green_555))(x, y, pitch, destination);
+}
+
+void Image::blit_blue(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const {
+    (this->*for_layout(&Image::blit_blue_565, &Image::blit_blue_555))(x, y, pitch, destination);
 }

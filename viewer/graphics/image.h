@@ -47,9 +47,14 @@ public:
     void blit_green_555(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
     void blit_blue_555(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
 
-    // Layout-dispatching forms for callers that choose by pixel_format.
+    // The forms for the layout in force (pixel_format).
+    void load_jpeg(const char* path, int32_t offset);
+    void load_pcx(const char* path, int32_t offset, int32_t size, int32_t width, int32_t height);
     void blit_half_keyed(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
     void blit_add(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
+    void blit_red(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
+    void blit_green(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
+    void blit_blue(int32_t x, int32_t y, int32_t pitch, uint16_t* destination) const;
 
 private:
     uint8_t* block_ = nullptr;

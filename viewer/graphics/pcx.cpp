@@ -112,3 +112,10 @@ void load_pcx_pixels_555(const char* path, int32_t width, int32_t height, int32_
                          uint16_t* pixels) {
     load_pixels<pack_rgb555>(path, width, height, offset, size, pixels);
 }
+
+void load_pcx_pixels(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size, uint16_t* out) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        load_pcx_pixels_565(path, width, height, offset, size, out);
+    else
+        load_pcx_pixels_555(path, width, height, offset, size, out);
+}

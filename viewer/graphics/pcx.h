@@ -29,3 +29,5 @@ void load_pcx_pixels_565(const char* path, int32_t width, int32_t height, int32_
                          uint16_t* pixels);
 void load_pcx_pixels_555(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
                          uint16_t* pixels);
+// load_pcx_pixels_565 or _555 for the layout in force.
+void load_pcx_pixels(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size, uint16_t* out);

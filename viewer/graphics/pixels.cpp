@@ -120,12 +120,67 @@ void pack_rgb_row_555(const uint8_t* rgb, uint16_t* out, size_t count) { pack_ro
 void pack_bgr_row_565(const uint8_t* bgr, uint16_t* out, size_t count) { pack_row<pack_rgb565, 2, 0>(bgr, out, count); }
 void pack_bgr_row_555(const uint8_t* bgr, uint16_t* out, size_t count) { pack_row<pack_rgb555, 2, 0>(bgr, out, count); }
 
+void pack_bgr_row(const uint8_t* bgr, uint16_t* out, size_t count) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        pack_bgr_row_565(bgr, out, count);
+    else
+        pack_bgr_row_555(bgr, out, count);
+}
+
+namespace {
+
+// Four pixels at a time in one 64-bit word: the mask also clears the bit
+// that the shift brings down from the next pixel, so nothing carries.
+template <uint16_t (*half)(uint16_t), uint16_t mask>
+void half_mix_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer) {
+    const uint16_t c = half(colour);
+    constexpr uint64_t lanes = 0x0001000100010001ull;
+    const uint64_t c4 = lanes * c;
+    for (int32_t y = y1; y < y2; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(buffer) + static_cast<ptrdiff_t>(y) * pitch);
+        int32_t x = x1;
+        for (; x + 4 <= x2; x += 4) {
+            uint64_t d;
+            std::memcpy(&d, row + x, 8);
+            d = ((d >> 1) & (lanes * mask)) + c4;
+            std::memcpy(row + x, &d, 8);
+        }
+        for (; x < x2; ++x) row[x] = static_cast<uint16_t>(half(row[x]) + c);
+    }
+}
+
+}  // namespace
+
+void half_mix_box_565(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch,
+                      uint16_t* buffer) {
+    half_mix_box<half_pixel_565, 0x7BEF>(x1, y1, x2, y2, colour, pitch, buffer);
+}
+
+void half_mix_box_555(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch,
+                      uint16_t* buffer) {
+    half_mix_box<half_pixel_555, 0x3DEF>(x1, y1, x2, y2, colour, pitch, buffer);
+}
+
+void half_mix_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        half_mix_box_565(x1, y1, x2, y2, colour, pitch, buffer);
+    else
+        half_mix_box_555(x1, y1, x2, y2, colour, pitch, buffer);
+}
+
 void halve_buffer_565(uint32_t rows, uint32_t row_bytes, void* buffer) {
     halve_words(region_bytes(rows, row_bytes), static_cast<uint8_t*>(buffer), 0x7BEF7BEFu);
 }
 
 void halve_buffer_555(uint32_t rows, uint32_t row_bytes, void* buffer) {
     halve_words(region_bytes(rows, row_bytes), static_cast<uint8_t*>(buffer), 0x3DEF3DEFu);
+}
+
+void halve_buffer(uint32_t rows, uint32_t row_bytes, void* buffer) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        halve_buffer_565(rows, row_bytes, buffer);
+    else
+        halve_buffer_555(rows, row_bytes, buffer);
 }
 
 void clear_buffer(uint32_t rows, uint32_t row_bytes, void* buffer) {
@@ -210,4 +265,11 @@ void build_fade_table_555(uint16_t* table) {
             }
         }
     }
+}
+
+void build_fade_table(uint16_t* table) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        build_fade_table_565(table);
+    else
+        build_fade_table_555(table);
 }

@@ -40,11 +40,31 @@ void pack_rgb_row_565(const uint8_t* rgb, uint16_t* out, size_t count);
 void pack_rgb_row_555(const uint8_t* rgb, uint16_t* out, size_t count);
 void pack_bgr_row_565(const uint8_t* bgr, uint16_t* out, size_t count);
 void pack_bgr_row_555(const uint8_t* bgr, uint16_t* out, size_t count);
+// pack_bgr_row_565 or _555 for the layout in force.
+void pack_bgr_row(const uint8_t* bgr, uint16_t* out, size_t count);
+
+// Half a pixel: each channel shifted down one bit, nothing carried into the
+// next channel. Two halves add up to a 50/50 mix.
+inline uint16_t half_pixel_565(uint16_t p) { return static_cast<uint16_t>((p >> 1) & 0x7BEF); }
+inline uint16_t half_pixel_555(uint16_t p) { return static_cast<uint16_t>((p >> 1) & 0x3DEF); }
+inline uint16_t half_pixel(uint16_t p) {
+    return pixel_format == PIXEL_FORMAT_565 ? half_pixel_565(p) : half_pixel_555(p);
+}
+
+// Mixes the box x1 <= x < x2, y1 <= y < y2 50/50 with `colour` (packed in the
+// same layout): each pixel becomes its half plus the colour's half.
+void half_mix_box_565(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch,
+                      uint16_t* buffer);
+void half_mix_box_555(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch,
+                      uint16_t* buffer);
+void half_mix_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer);
 
 // Region operations: rows x row_bytes bytes, processed as 32-bit words (or
 // 8-byte units for the _mmx sums), lowest address first.
 void halve_buffer_565(uint32_t rows, uint32_t row_bytes, void* buffer);
 void halve_buffer_555(uint32_t rows, uint32_t row_bytes, void* buffer);
+// halve_buffer_565 or _555 for the layout in force.
+void halve_buffer(uint32_t rows, uint32_t row_bytes, void* buffer);
 void clear_buffer(uint32_t rows, uint32_t row_bytes, void* buffer);
 void copy_buffer(uint32_t rows, uint32_t row_bytes, const void* source, void* destination);
 void add_buffers(uint32_t rows, uint32_t row_bytes, const void* a, const void* b, void* destination);
@@ -70,3 +90,5 @@ constexpr size_t FADE_ENTRIES = 65536;
 constexpr size_t FADE_TABLE_BYTES = FADE_LEVELS * FADE_ENTRIES * 2;
 void build_fade_table_565(uint16_t* table);
 void build_fade_table_555(uint16_t* table);
+// build_fade_table_565 or _555 for the layout in force.
+void build_fade_table(uint16_t* table);

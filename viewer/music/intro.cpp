@@ -58,13 +58,9 @@ void fade_intro_frame(const uint16_t* table, int32_t level, const uint16_t* pict
 }
 
 void run_intro(const char* name) {
-    const bool is_565 = pixel_format == PIXEL_FORMAT_565;
     std::vector<uint16_t> table(FADE_LEVELS * FADE_ENTRIES);
     std::vector<uint16_t> picture(FRAME_PIXELS);
-    if (is_565)
-        build_fade_table_565(table.data());
-    else
-        build_fade_table_555(table.data());
+    build_fade_table(table.data());
 
     {
         const ArchiveEntry& entry = require_pcx_entry(name);
@@ -74,7 +70,7 @@ void run_intro(const char* name) {
                          indices.size());
         read_pcx_palette(archive_path, entry.offset, entry.size, palette);
         clear_buffer(FRAME_HEIGHT, FRAME_PITCH, picture.data());
-        if (is_565)
+        if (pixel_format == PIXEL_FORMAT_565)
             double_intro_picture_565(indices.data(), palette, picture.data());
         else
             double_intro_picture_555(indices.data(), palette, picture.data());

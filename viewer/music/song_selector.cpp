@@ -20,17 +20,6 @@ constexpr size_t STRIP_PIXELS = static_cast<size_t>(FRAME_WIDTH) * STRIP_ROWS;
 constexpr int32_t GREY = 192;
 constexpr int32_t song_title_x[3] = {22, 77, 131};
 
-inline uint16_t halve_565(uint16_t p) { return static_cast<uint16_t>((p >> 1) & 0x7BEF); }
-inline uint16_t halve_555(uint16_t p) { return static_cast<uint16_t>((p >> 1) & 0x3DEF); }
-
-template <uint16_t (*halve)(uint16_t)>
-void shade_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer) {
-    const uint16_t c = halve(colour);
-    for (int32_t y = y1; y < y2; ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(buffer) + static_cast<ptrdiff_t>(y) * pitch);
-        for (int32_t x = x1; x < x2; ++x) row[x] = static_cast<uint16_t>(halve(row[x]) + c);
-    }
-}
 
 // The selector's buffers and state for one run.
 struct Selector {
@@ -41,25 +30,19 @@ struct Selector {
     int32_t selection = current_song;
     bool escaped = false;
 
-    bool is_565() const { return pixel_format == PIXEL_FORMAT_565; }
-
     // Panel rows 0 to h - 1 over the saved strip rows they are shown on.
     void compose(int32_t h) {
-        const uint16_t mask = is_565() ? 0x7BEF : 0x3DEF;
         for (int32_t r = 0; r < h; ++r) {
             const uint16_t* back = &saved[static_cast<size_t>(STRIP_ROWS - h + r) * FRAME_WIDTH];
             const uint16_t* over = &dimmed[static_cast<size_t>(r) * FRAME_WIDTH];
             uint16_t* out = &panel[static_cast<size_t>(r) * FRAME_WIDTH];
-            for (int32_t x = 0; x < FRAME_WIDTH; ++x) out[x] = static_cast<uint16_t>(((back[x] >> 1) & mask) + over[x]);
+            for (int32_t x = 0; x < FRAME_WIDTH; ++x) out[x] = static_cast<uint16_t>(half_pixel(back[x]) + over[x]);
         }
     }
 
     void highlight(int32_t top, int32_t h) {
         int32_t x1 = COLUMN_WIDTH * selection;
-        if (is_565())
-            shade_box_565(x1, top, x1 + COLUMN_WIDTH, h, GREY, GREY, GREY, FRAME_PITCH, panel.data());
-        else
-            shade_box_555(x1, top, x1 + COLUMN_WIDTH, h, GREY, GREY, GREY, FRAME_PITCH, panel.data());
+        half_mix_box(x1, top, x1 + COLUMN_WIDTH, h, pack_rgb(GREY, GREY, GREY), FRAME_PITCH, panel.data());
     }
 
     // One text added glyph by glyph at the pen; a glyph that would cross the
@@ -68,10 +51,7 @@ struct Selector {
         for (const char* c = text; *c; ++c) {
             const Image& glyph = font.glyphs[static_cast<uint8_t>(*c)];
             if (x + glyph.width() > FRAME_WIDTH) break;
-            if (is_565())
-                glyph.blit_add_565(x, y, FRAME_PITCH, panel.data());
-            else
-                glyph.blit_add_555(x, y, FRAME_PITCH, panel.data());
+            glyph.blit_add(x, y, FRAME_PITCH, panel.data());
             x += glyph.width();
         }
     }
@@ -106,10 +86,8 @@ struct Selector {
         decode_jpeg_entry_bgr("music.jpg", FRAME_WIDTH, STRIP_ROWS, STRIP_ROWS, picture.data(), picture.size());
         begin_frame();
         std::memcpy(saved.data(), frame_buffer + static_cast<size_t>(STRIP_TOP) * FRAME_WIDTH, STRIP_PIXELS * 2);
-        for (size_t i = 0; i < STRIP_PIXELS; ++i) {
-            uint8_t b = picture[3 * i], g = picture[3 * i + 1], r = picture[3 * i + 2];
-            dimmed[i] = is_565() ? halve_565(pack_rgb565(r, g, b)) : halve_555(pack_rgb555(r, g, b));
-        }
+        pack_bgr_row(picture.data(), dimmed.data(), STRIP_PIXELS);
+        for (uint16_t& p : dimmed) p = half_pixel(p);
     }
 
     void choose() {
@@ -168,16 +146,16 @@ struct Selector {
 
 void shade_box_565(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b, int32_t pitch,
                    uint16_t* buffer) {
-    shade_box<halve_565>(x1, y1, x2, y2,
-                         pack_rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
-                         buffer);
+    half_mix_box_565(x1, y1, x2, y2,
+                     pack_rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
+                     buffer);
 }
 
 void shade_box_555(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b, int32_t pitch,
                    uint16_t* buffer) {
-    shade_box<halve_555>(x1, y1, x2, y2,
-                         pack_rgb555(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
-                         buffer);
+    half_mix_box_555(x1, y1, x2, y2,
+                     pack_rgb555(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
+                     buffer);
 }
 
 void run_song_selector() {
@@ -188,6 +166,12 @@ void run_song_selector() {
         chosen = s.escaped ? current_song : s.selection;
     }  // the buffers are freed before the song is switched
     if (!sound_off) switch_song(chosen);
+}
+
+void handle_song_keys_and_strip() {
+    const int32_t song = current_song;
+    handle_song_keys();
+    if (current_song != song) draw_song_strip();
 }
 
 void draw_song_strip() {

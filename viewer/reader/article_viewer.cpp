@@ -62,13 +62,8 @@ void draw_article_frame(int32_t view_x, int32_t dot) {
         copy_page_window(VIEW_ROWS, view_x, row_bytes, PAGE_STRIP_PITCH, page_strip, view);
     draw_article_images(view_x, frame_pitch, view);
     if (dot >= 0) {
-        if (pixel_format == PIXEL_FORMAT_565) {
-            scroll_bar_image.blit_half_keyed_565(540, 415, frame_pitch, frame_buffer);
-            scroll_dot_image.blit_half_keyed_565(dot, 416, frame_pitch, frame_buffer);
-        } else {
-            scroll_bar_image.blit_half_keyed_555(540, 415, frame_pitch, frame_buffer);
-            scroll_dot_image.blit_half_keyed_555(dot, 416, frame_pitch, frame_buffer);
-        }
+        scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
+        scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
     }
     present_frame_restoring();
 }
@@ -79,18 +74,13 @@ void view_article(int row) {
     // All 350 rows, so that no byte of the strip is ever undefined.
     clear_buffer(PAGE_STRIP_ROWS, PAGE_STRIP_PITCH, page_strip);
     const int32_t last_page = layout_article(contents_table[row].file, PAGE_STRIP_PITCH, page_strip);
-    if (pixel_format == PIXEL_FORMAT_565)
-        halve_buffer_565(VIEW_ROWS, PAGE_STRIP_PITCH, page_strip);
-    else
-        halve_buffer_555(VIEW_ROWS, PAGE_STRIP_PITCH, page_strip);
+    halve_buffer(VIEW_ROWS, PAGE_STRIP_PITCH, page_strip);
     draw_song_strip();
 
     int32_t first_page = 0;
     for (;;) {
         read_keyboard();
-        const int32_t song = current_song;
-        handle_song_keys();
-        if (current_song != song) draw_song_strip();
+        handle_song_keys_and_strip();
         if (key_down[KEY_M]) {
             run_song_selector();
             draw_song_strip();

@@ -400,11 +400,7 @@ void read_image_tag(const uint8_t* source, size_t size, size_t& position) {
     decode_jpeg_bgr(archive_path, entry.offset, bgr.data(), bgr.size());
     auto* converted = static_cast<uint16_t*>(std::malloc(pixels * 2 + PIXEL_SLACK));
     if (converted == nullptr) fatal_naming("Not enough memory for picture ", name);
-    const bool is565 = pixel_format == PIXEL_FORMAT_565;
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = &bgr[i * 3];
-        converted[i] = is565 ? pack_rgb565(p[2], p[1], p[0]) : pack_rgb555(p[2], p[1], p[0]);
-    }
+    pack_bgr_row(bgr.data(), converted, pixels);
 
     ArticleImage& record = article_images[article_image_count];
     record = ArticleImage{converted, static_cast<int32_t>(width), static_cast<int32_t>(height), 0, 0};

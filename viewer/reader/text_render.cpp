@@ -10,26 +10,17 @@ void draw_text_line(const ArticleLine& line, int32_t pitch, uint16_t* destinatio
     const int32_t length = std::min(line.length, LINE_CAPACITY);
     if (length <= 0) return;
     const Font& font = *font_table[line.font];
-    const bool is565 = pixel_format == PIXEL_FORMAT_565;
     const int32_t y = line.y;
     float pen = static_cast<float>(line.x);
     for (int32_t i = 0; i < length; ++i) {
         const Image& glyph = font.glyphs[line.chars[i]];
         const uint8_t style = line.styles[i];
         const int32_t x = static_cast<int32_t>(pen);
-        if (is565) {
-            if (style & STYLE_RED) glyph.blit_red_565(x, y, pitch, destination);
-            if (style & STYLE_GREEN) glyph.blit_green_565(x, y, pitch, destination);
-            if (style & STYLE_BLUE) glyph.blit_blue_565(x, y, pitch, destination);
-            if (style & STYLE_WHITE) glyph.blit(x, y, pitch, destination);
-            if (style & STYLE_BOLD) glyph.blit_add_565(x + 1, y, pitch, destination);
-        } else {
-            if (style & STYLE_RED) glyph.blit_red_555(x, y, pitch, destination);
-            if (style & STYLE_GREEN) glyph.blit_green_555(x, y, pitch, destination);
-            if (style & STYLE_BLUE) glyph.blit_blue_555(x, y, pitch, destination);
-            if (style & STYLE_WHITE) glyph.blit(x, y, pitch, destination);
-            if (style & STYLE_BOLD) glyph.blit_add_555(x + 1, y, pitch, destination);
-        }
+        if (style & STYLE_RED) glyph.blit_red(x, y, pitch, destination);
+        if (style & STYLE_GREEN) glyph.blit_green(x, y, pitch, destination);
+        if (style & STYLE_BLUE) glyph.blit_blue(x, y, pitch, destination);
+        if (style & STYLE_WHITE) glyph.blit(x, y, pitch, destination);
+        if (style & STYLE_BOLD) glyph.blit_add(x + 1, y, pitch, destination);
         // Both sums in double, rounded once to float.
         pen = static_cast<float>(static_cast<double>(glyph.width() + line.font) +
                                  (static_cast<double>(line.spacing) + static_cast<double>(pen)));

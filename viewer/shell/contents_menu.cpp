@@ -59,35 +59,32 @@ void draw_picture_row(const ContentsRow& row, int32_t top, uint8_t* picture, int
     for (int y = 0; y < 60; ++y) {
         uint16_t* dst = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(origin) +
                                                     static_cast<ptrdiff_t>(top - 10 + y) * pitch);
-        const uint8_t* src = picture + 1920 * y;
-        for (int x = 0; x < 640; ++x) dst[x] = pack_rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]);
+        pack_bgr_row(picture + 1920 * y, dst, 640);
     }
 }
 
-// Mixes the 40 rows from y 50/50 with the colour: the halving and the add
-// work on whole words, four pixels at a time (a row is a multiple of 8
-// bytes), and never carry from one pixel into the next.
-void draw_bar(int32_t y, int32_t pitch, uint16_t* destination, uint16_t colour, uint16_t mask) {
-    const uint64_t h = 0x0001000100010001ull * static_cast<uint16_t>((colour & mask) >> 1);
-    const uint64_t m = 0x0001000100010001ull * mask;
-    uint8_t* start = reinterpret_cast<uint8_t*>(destination) + static_cast<ptrdiff_t>(y) * pitch;
-    const size_t bytes = static_cast<size_t>(40) * static_cast<uint32_t>(pitch);
-    for (size_t i = 0; i + 8 <= bytes; i += 8) {
-        uint64_t d;
-        std::memcpy(&d, start + i, 8);
-        d = ((d & m) >> 1) + h;
-        std::memcpy(start + i, &d, 8);
-    }
-}
+// The bar covers 40 whole rows from y.
+constexpr int32_t BAR_ROWS = 40;
 
 }  // namespace
 
 void draw_selection_bar_565(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination) {
-    draw_bar(y, pitch, destination, pack_rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), 0xF7DE);
+    half_mix_box_565(0, y, pitch / 2, y + BAR_ROWS,
+                     pack_rgb565(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
+                     destination);
 }
 
 void draw_selection_bar_555(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination) {
-    draw_bar(y, pitch, destination, pack_rgb555(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), 0x7BDE);
+    half_mix_box_555(0, y, pitch / 2, y + BAR_ROWS,
+                     pack_rgb555(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
+                     destination);
+}
+
+void draw_selection_bar(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        draw_selection_bar_565(y, r, g, b, pitch, destination);
+    else
+        draw_selection_bar_555(y, r, g, b, pitch, destination);
 }
 
 void draw_contents_list(int32_t pitch, uint16_t* origin) {
@@ -141,10 +138,7 @@ int draw_contents_frame(const uint8_t* list, int32_t p) {
         bar_y = 260 - p % ROW_HEIGHT;
         selected = p;
     }
-    if (pixel_format == PIXEL_FORMAT_565)
-        draw_selection_bar_565(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
-    else
-        draw_selection_bar_555(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
+    draw_selection_bar(bar_y, 195, 192, 194, frame_pitch, frame_buffer);
     return selected / ROW_HEIGHT;
 }
 
@@ -154,10 +148,7 @@ int run_contents_menu() {
     std::vector<uint8_t> list_buffer(static_cast<size_t>(LIST_ROWS) * FRAME_PITCH);
     uint8_t* list = list_buffer.data();
     draw_contents_list(frame_pitch, reinterpret_cast<uint16_t*>(list + static_cast<size_t>(LIST_TOP) * FRAME_PITCH));
-    if (pixel_format == PIXEL_FORMAT_565)
-        halve_buffer_565(LIST_ROWS, FRAME_PITCH, list);
-    else
-        halve_buffer_555(LIST_ROWS, FRAME_PITCH, list);
+    halve_buffer(LIST_ROWS, FRAME_PITCH, list);
     scroll_speed = 0.0f;
     draw_song_strip();
     read_keyboard();
@@ -166,9 +157,7 @@ int run_contents_menu() {
     while (!key_down[KEY_RETURN] && !quit_requested) {
         read_keyboard();
 
-        int32_t song = current_song;
-        handle_song_keys();
-        if (current_song != song) draw_song_strip();
+        handle_song_keys_and_strip();
 
         if (key_down[KEY_ESCAPE]) quit_requested = run_quit_quiz();
         if (key_down[KEY_X] && key_down[KEY_RCONTROL] && key_down[KEY_RMENU]) quit_requested = 1;

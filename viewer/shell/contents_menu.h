@@ -15,5 +15,7 @@ void draw_contents_list(int32_t pitch, uint16_t* origin);
 int draw_contents_frame(const uint8_t* list, int32_t p);
 void draw_selection_bar_565(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination);
 void draw_selection_bar_555(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination);
+// draw_selection_bar_565 or _555 for the layout in force.
+void draw_selection_bar(int32_t y, int32_t r, int32_t g, int32_t b, int32_t pitch, uint16_t* destination);
 // Back to the first visit's state (tests).
 void reset_contents_menu();

@@ -78,11 +78,8 @@ void load_screen_furniture() {
     load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380);
     backdrop.blit(0, 100, FRAME_PITCH, backdrop_buffer);
     backdrop.release();
-    uint8_t* rows = reinterpret_cast<uint8_t*>(backdrop_buffer) + 128000;
-    if (pixel_format == PIXEL_FORMAT_565)
-        halve_buffer_565(330, FRAME_PITCH, rows);
-    else
-        halve_buffer_555(330, FRAME_PITCH, rows);
+    uint8_t* rows = reinterpret_cast<uint8_t*>(backdrop_buffer) + 100 * FRAME_PITCH;
+    halve_buffer(330, FRAME_PITCH, rows);
 }
 
 int viewer_main() {
