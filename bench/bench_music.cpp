@@ -20,9 +20,7 @@
 #include "bench/bench_support.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/intro.h"
-#ifdef QRX_HAVE_OPENMPT
 #include "platform/sdl/module_stream.h"
-#endif
 
 namespace {
 
@@ -62,7 +60,6 @@ void BM_intro_fade_frame(benchmark::State& state) {
     bench::against_memcpy(state, FRAME_BYTES, [&] { fade_intro_frame(table.data(), 15, picture.data(), frame.data()); });
 }
 
-#ifdef QRX_HAVE_OPENMPT
 void BM_module_sixty_seconds(benchmark::State& state, const char* name) {
     const std::string path = std::string(QRX_ISSUE_DIR) + "/" + name;
     std::ifstream in(path, std::ios::binary);
@@ -105,7 +102,6 @@ void BM_module_sixty_seconds(benchmark::State& state, const char* name) {
 BENCHMARK_CAPTURE(BM_module_sixty_seconds, aurora, "aurora.xm")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_module_sixty_seconds, lagoon, "lagoon.xm")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_module_sixty_seconds, stomper, "stomper.xm")->Unit(benchmark::kMillisecond)->Iterations(3);
-#endif
 
 }  // namespace
 

@@ -320,7 +320,7 @@ TEST(IssueArtRuns, WritesEveryFileIntoTheFolder) {
 
 TEST(IssueArtRuns, ProgramWritesTheSameFilesFromAnyFolder) {
     const std::string program = std::string(QRX_BINARY_DIR) + "/tools/artgen/artgen";
-    if (!fs::exists(program)) GTEST_SKIP() << "artgen is not built";
+    ASSERT_TRUE(fs::exists(program)) << "artgen is not built: " << program;
     Scratch folder;
     ASSERT_FALSE(folder.path().empty());
     auto status = [](const std::string& command) {

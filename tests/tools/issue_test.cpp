@@ -22,11 +22,6 @@ namespace {
 const std::string issue_dir = QRX_ISSUE_DIR;
 const std::string archive = issue_dir + "/quorlix6.qrx";
 
-bool source_exists(const char* relative) { return file_exists(std::string(QRX_SOURCE_DIR) + "/" + relative); }
-// Once the generators are in the tree the issue is part of every build, so a
-// missing issue is a failure; before that there is nothing to check.
-bool generators_exist() { return source_exists("tools/artgen/main.cpp"); }
-
 class BuiltIssue : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -41,7 +36,6 @@ protected:
         }
     }
     void SetUp() override {
-        if (!loaded && !generators_exist()) GTEST_SKIP() << "the issue's generators are not in the tree yet";
         ASSERT_TRUE(loaded) << "the built issue is missing or damaged: " << load_error;
         archive_path = archive.c_str();
     }
@@ -177,7 +171,6 @@ TEST_F(BuiltIssue, FillsTheArchiveWithTheContentsTablesArticlesAndTheirPictures)
 }
 
 TEST_F(BuiltIssue, TheSongsLieBesideTheArchive) {
-    if (!source_exists("tools/musicgen/main.cpp")) GTEST_SKIP() << "the song generator is not in the tree yet";
     for (const SongEntry& song : song_table) {
         Bytes module = read_bytes(issue_dir + "/" + song.module_file);
         ASSERT_GT(module.size(), 60u) << song.module_file << " is missing";
@@ -196,8 +189,7 @@ TEST_F(BuiltIssue, GeneratingTheIssueAgainGivesTheSameBytes) {
         ASSERT_EQ(status, 0) << std::string(log.begin(), log.end());
     }
     std::vector<std::string> products = {"quorlix6.qrx"};
-    if (source_exists("tools/musicgen/main.cpp"))
-        for (const SongEntry& song : song_table) products.push_back(song.module_file);
+    for (const SongEntry& song : song_table) products.push_back(song.module_file);
     for (const std::string& name : products) {
         Bytes once = read_bytes(first / name), again = read_bytes(second / name);
         ASSERT_FALSE(once.empty()) << name;

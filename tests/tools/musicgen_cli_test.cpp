@@ -1,7 +1,6 @@
 // The musicgen program: writes the three modules into the folder it is
 // given, from whatever working directory; reports a missing argument and an
-// unusable folder; and openmpt123, where installed, reads each module
-// without a warning.
+// unusable folder; and openmpt123 reads each module without a warning.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +36,7 @@ Outcome run(const std::string& command) {
 class MusicgenProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(MUSICGEN)) GTEST_SKIP() << "musicgen is not built: " << MUSICGEN;
+        ASSERT_TRUE(fs::exists(MUSICGEN)) << "musicgen is not built: " << MUSICGEN;
         dir_ = fs::temp_directory_path() / ("musicgen_cli_" + std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "elsewhere");
@@ -73,7 +72,7 @@ TEST_F(MusicgenProgram, AFolderInsideAFileEndsWithAMessage) {
 }
 
 TEST_F(MusicgenProgram, Openmpt123ReadsEveryModuleWithoutAWarning) {
-    if (run("command -v openmpt123").status != 0) GTEST_SKIP() << "openmpt123 is not installed";
+    ASSERT_EQ(run("command -v openmpt123").status, 0) << "openmpt123 is not installed (scripts/install-deps.sh installs it)";
     ASSERT_EQ(run("'" + MUSICGEN.string() + "' '" + dir_.string() + "'").status, 0);
     for (const char* name : {"aurora.xm", "lagoon.xm", "stomper.xm"}) {
         const Outcome r = run("openmpt123 --info '" + (dir_ / name).string() + "'");

@@ -6,7 +6,7 @@
 set -uo pipefail
 
 CONFIGURATOR="${QRX_ISSUE_DIR:?QRX_ISSUE_DIR not set}/configurator"
-CLOSE_WINDOW="${QRX_BINARY_DIR:?QRX_BINARY_DIR not set}/configurator/qrx_close_window"
+CLOSE_WINDOW="${QRX_BINARY_DIR:?QRX_BINARY_DIR not set}/tests/qrx_close_window"
 SCREENSHOT_DIR="${QRX_BINARY_DIR}/tests/e2e"
 TEST_NAME="$(basename "$0" .sh)"
 
