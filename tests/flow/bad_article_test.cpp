@@ -47,7 +47,7 @@ protected:
         fake_hold({KEY_ESCAPE});
         fake_hold({});
         fake_hold({});
-        fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+        fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     }
 
     TempDir dir;

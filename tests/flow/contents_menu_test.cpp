@@ -83,7 +83,7 @@ TEST_F(ContentsMenu, HoldingDownReachesFiveOnTheNinthFrameAndCoastsToRest) {
 }
 
 TEST_F(ContentsMenu, PageDownSettlesAtNineteenPointEightAndClampsWhenReleased) {
-    visit(then(held({KEY_NEXT}, 20), held({}, 1)));
+    visit(then(held({KEY_PAGE_DOWN}, 20), held({}, 1)));
     EXPECT_NEAR(speeds[1], 2.6f, 1e-5);  // 1.5 - 0.2 + 1.5 - 0.2
     EXPECT_NEAR(speeds[19], 19.8f, 1e-4);
     EXPECT_NEAR(speeds[20], 4.8f, 1e-5);
@@ -101,7 +101,7 @@ TEST_F(ContentsMenu, StopsAtBothEnds) {
     EXPECT_EQ(speeds.back(), 0.0f);
 
     scroll_position = 1500.0f;
-    visit(held({KEY_NEXT}, 8));
+    visit(held({KEY_PAGE_DOWN}, 8));
     EXPECT_EQ(positions.back(), 1520.0f);
     EXPECT_EQ(speeds.back(), 0.0f);
 }
@@ -156,7 +156,7 @@ TEST_F(ContentsMenu, ReturnHeldAtOpeningGivesThePreviousRowAgain) {
 TEST_F(ContentsMenu, RightHandKeysQuitAtOnceLeftHandKeysDoNot) {
     fake.script.push_back(keys({}));
     fake.script.push_back(keys({0x1D, 0x38, KEY_X}));  // left Ctrl and Alt
-    fake.script.push_back(keys({KEY_RCONTROL, KEY_RMENU, KEY_X}));
+    fake.script.push_back(keys({KEY_RCONTROL, KEY_RALT, KEY_X}));
     run_contents_menu();
     EXPECT_EQ(quit_requested, 1);
     EXPECT_TRUE(fake.script.empty());

@@ -167,7 +167,7 @@ protected:
         fake_hold({});
         fake_hold({KEY_RETURN});
         fake_hold({});
-        fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+        fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     }
 
     TempDir dir;

@@ -134,7 +134,7 @@ TEST_F(Startup, NoSoundMakesNoSoundCallEvenWhenTheWindowFails) {
 TEST_F(Startup, NoSoundMakesNoSoundCallFromStartToEnd) {
     write_settings(dir.path(), Settings{3, 0, 0, 0});
     fake_hold({});
-    fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+    fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     EXPECT_EQ(run_viewer(), 0);
     EXPECT_TRUE(fake.messages.empty());
     EXPECT_EQ(fake_call_index("BASS_"), -1);
@@ -146,7 +146,7 @@ TEST_F(Startup, ChoicesZeroToTwoStartSoundAlike) {
         reset_everything();
         write_settings(dir.path(), Settings{choice, 0, 0, 0});
         fake_hold({});
-        fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+        fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
         EXPECT_EQ(run_viewer(), 0);
         std::vector<std::string> sound = fake_calls_starting("BASS_");
         EXPECT_EQ(sound.front(), "BASS_GetVersion");
@@ -160,7 +160,7 @@ TEST_F(Startup, ChoicesZeroToTwoStartSoundAlike) {
 
 TEST_F(Startup, QuitRunsTheShutdownOrder) {
     fake_hold({});
-    fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+    fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     EXPECT_EQ(run_viewer(), 0);
     std::vector<std::string> tail;
     for (long i = fake_call_index("display_restore_mode"); i >= 0 && i < static_cast<long>(fake.calls.size()); ++i)
@@ -175,7 +175,7 @@ TEST_F(Startup, QuitRunsTheShutdownOrder) {
 TEST_F(Startup, FirstFramesAreBlackThenBannerAndStrip) {
     fake.capture_frames = true;
     fake_hold({});
-    fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+    fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     EXPECT_EQ(run_viewer(), 0);
     ASSERT_GE(fake.frames.size(), 159u);
     for (uint16_t p : fake.frames[0]) ASSERT_EQ(p, 0);

@@ -116,17 +116,6 @@ const ArchiveEntry& require_archive_entry(const char* name) {
     return archive_directory.entries[index];
 }
 
-int string_length(const char* text) {
-    int length = 0;
-    while (text[length] != '\0') ++length;
-    return length;
-}
+int string_length(const char* text) { return static_cast<int>(std::strlen(text)); }
 
-int strings_equal(const char* a, const char* b) {
-    int length = string_length(a);
-    if (length != string_length(b)) return 0;
-    for (int i = 0; i < length; ++i) {
-        if (a[i] != b[i]) return 0;
-    }
-    return 1;
-}
+int strings_equal(const char* a, const char* b) { return std::strcmp(a, b) == 0 ? 1 : 0; }

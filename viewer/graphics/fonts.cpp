@@ -19,19 +19,17 @@ constexpr int32_t SHEET_HEIGHT = 240;
 constexpr int32_t SHEET_PITCH = SHEET_WIDTH * 2;
 constexpr size_t SHEET_BUFFER_BYTES = 614400;
 
-Font* const fonts_by_number[3] = {&small_font, &medium_font, &large_font};
-
 }  // namespace
 
 void cut_fonts_from_sheet(const uint16_t* sheet) {
     // Every slot first gets the sheet's top-left 2 x 2 patch, so a code
     // without a glyph of its own still draws and advances.
     for (int code = 0; code < 256; ++code) {
-        for (Font* font : fonts_by_number) font->glyphs[code].cut_from_sheet(0, 0, 1, 1, SHEET_PITCH, sheet);
+        for (Font* font : font_table) font->glyphs[code].cut_from_sheet(0, 0, 1, 1, SHEET_PITCH, sheet);
     }
     for (int i = 0; i < glyph_rect_count; ++i) {
         const GlyphRect& r = glyph_rects[i];
-        fonts_by_number[r.font]->glyphs[r.code].cut_from_sheet(r.x1, r.y1, r.x2, r.y2, SHEET_PITCH, sheet);
+        font_table[r.font]->glyphs[r.code].cut_from_sheet(r.x1, r.y1, r.x2, r.y2, SHEET_PITCH, sheet);
     }
 }
 
@@ -43,7 +41,9 @@ void cut_fonts() {
 }
 
 void fill_font_table() {
-    for (int f = 0; f < 3; ++f) font_table[f] = fonts_by_number[f];
+    font_table[0] = &small_font;
+    font_table[1] = &medium_font;
+    font_table[2] = &large_font;
 }
 
 void draw_text(int32_t x, int32_t y, int32_t font, const char* text, int32_t pitch, uint16_t* destination) {

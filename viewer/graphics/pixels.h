@@ -35,7 +35,7 @@ inline uint16_t pack_rgb(uint8_t r, uint8_t g, uint8_t b) {
 
 // Converts `count` pixels of three 8-bit samples each with pack_rgb565 or
 // pack_rgb555: red, green, blue (rgb) or blue, green, red (bgr, the order
-// decode_jpeg_bgr writes). `in` and `out` do not overlap.
+// decode_jpeg_bgr writes). The samples and `out` do not overlap.
 void pack_rgb_row_565(const uint8_t* rgb, uint16_t* out, size_t count);
 void pack_rgb_row_555(const uint8_t* rgb, uint16_t* out, size_t count);
 void pack_bgr_row_565(const uint8_t* bgr, uint16_t* out, size_t count);

@@ -36,21 +36,13 @@ int32_t text_width(const char* text, int font, int extra) {
     return w;
 }
 
-// Draws text glyph by glyph with blit_keyed or blit_add, each glyph
+// Draws text glyph by glyph with blit_keyed, each glyph
 // advancing by its width plus `extra`.
 void draw_keyed(int32_t x, int32_t y, int font, const char* text, int extra, int32_t pitch, uint16_t* origin) {
     for (const char* c = text; *c; ++c) {
         const Image& g = font_table[font]->glyphs[static_cast<uint8_t>(*c)];
         g.blit_keyed(x, y, pitch, origin);
         x += g.width() + extra;
-    }
-}
-
-void draw_added(int32_t x, int32_t y, int font, const char* text, int32_t pitch, uint16_t* origin) {
-    for (const char* c = text; *c; ++c) {
-        const Image& g = font_table[font]->glyphs[static_cast<uint8_t>(*c)];
-        g.blit_add(x, y, pitch, origin);
-        x += g.width();
     }
 }
 
@@ -100,8 +92,7 @@ void draw_contents_list(int32_t pitch, uint16_t* origin) {
                 break;
             case CONTENTS_HEADER:
                 draw_keyed(320 - text_width(row.title, 2, 1) / 2, top, 2, row.title, 1, pitch, origin);
-                draw_added(320 - text_width(row.description, 0, 0) / 2, top + 22, 0, row.description, pitch,
-                           origin);
+                draw_text(320 - text_width(row.description, 0, 0) / 2, top + 22, 0, row.description, pitch, origin);
                 break;
             case CONTENTS_PICTURE:
                 draw_picture_row(row, top, picture.data(), pitch, origin);
@@ -160,9 +151,9 @@ int run_contents_menu() {
         handle_song_keys_and_strip();
 
         if (key_down[KEY_ESCAPE]) quit_requested = run_quit_quiz();
-        if (key_down[KEY_X] && key_down[KEY_RCONTROL] && key_down[KEY_RMENU]) quit_requested = 1;
+        if (key_down[KEY_X] && key_down[KEY_RCONTROL] && key_down[KEY_RALT]) quit_requested = 1;
 
-        const bool page_up = key_down[KEY_PRIOR], page_down = key_down[KEY_NEXT];
+        const bool page_up = key_down[KEY_PAGE_UP], page_down = key_down[KEY_PAGE_DOWN];
         if (key_down[KEY_UP]) scroll_speed -= 0.6f;
         if (key_down[KEY_DOWN]) scroll_speed += 0.6f;
         if (page_up) scroll_speed -= 1.5f;

@@ -14,13 +14,13 @@ enum ScanCode : uint8_t {
     KEY_F3 = 0x3D,
     KEY_F4 = 0x3E,
     KEY_RCONTROL = 0x9D,
-    KEY_RMENU = 0xB8,  // Right Alt
+    KEY_RALT = 0xB8,
     KEY_UP = 0xC8,
-    KEY_PRIOR = 0xC9,  // Page Up
+    KEY_PAGE_UP = 0xC9,
     KEY_LEFT = 0xCB,
     KEY_RIGHT = 0xCD,
     KEY_DOWN = 0xD0,
-    KEY_NEXT = 0xD1,  // Page Down
+    KEY_PAGE_DOWN = 0xD1,
 };
 
 extern uint8_t key_down[256];
