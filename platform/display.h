@@ -17,6 +17,16 @@ struct DisplayModeMasks {
     uint32_t blue = 0;
 };
 
+// How the 640 x 480 frame is shown on today's screens. Given once, before
+// sys_create_window; a platform without windows or monitors (a browser)
+// keeps what it can of it.
+struct DisplayOptions {
+    bool window = false;         // a resizable window instead of full screen
+    int32_t monitor = 0;         // which monitor, counted from 0
+    bool integer_scale = false;  // whole multiples only, black border around
+};
+void display_set_options(const DisplayOptions& options);
+
 // Creates the display object for the default driver.
 int32_t display_create();
 // Takes the screen exclusively, full screen, for the given window.

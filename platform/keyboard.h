@@ -15,6 +15,12 @@ int32_t keyboard_set_format();      // 256 one-byte keys, byte k for scan code k
 int32_t keyboard_acquire();
 // Fills 256 bytes; bit 7 of byte k is set while key k is down.
 int32_t keyboard_get_state(uint8_t state[256]);
+// Fills 256 bytes: byte k is 1 when key k went down at least once since the
+// previous call (or since the keyboard was acquired), 0 otherwise; then
+// forgets those presses. Called right after keyboard_get_state, it shows a
+// key that went down and up again between two reads, which the state
+// misses. Keys the platform keeps for itself (F11, F12) never show.
+void keyboard_get_presses(uint8_t pressed[256]);
 void keyboard_unacquire();
 void keyboard_release_device();
 void keyboard_release();

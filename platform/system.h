@@ -30,6 +30,17 @@ void sys_show_cursor(bool show);
 // Milliseconds since some fixed point, wrapping at 2^32.
 uint32_t sys_tick_count();
 
+// The frame clock's time base (viewer/shell/frame_clock.h paces every present
+// to 60 frames a second over these two):
+// Microseconds on a steady clock, from some fixed point; never goes back.
+uint64_t sys_clock_us();
+// Sleeps, without spinning, until sys_clock_us() reads at least `deadline`;
+// returns at once when it already does. A platform that can only wake at
+// its display's own frames (a browser's animation frames) waits for the
+// first of them at or after the deadline; one that wakes slightly early
+// loses nothing, as the schedule is kept by the clock, not by the sleep.
+void sys_sleep_until_us(uint64_t deadline);
+
 // True once the window manager has asked the program to close (Alt+F4, the
 // desktop logging out). Checked by the keyboard reader on every snapshot.
 bool sys_close_requested();

@@ -19,6 +19,8 @@ void fake_hold(std::initializer_list<int> held, int count) {
     for (int i = 0; i < count; ++i) fake.script.push_back(s);
 }
 
+void fake_tap(int key) { fake.presses[static_cast<size_t>(key) & 0xFF] = 1; }
+
 std::vector<std::string> fake_calls_starting(const std::string& prefix) {
     std::vector<std::string> out;
     for (const auto& c : fake.calls)
@@ -85,6 +87,13 @@ uint32_t sys_tick_count() {
     return fake.tick;
 }
 
+uint64_t sys_clock_us() { return fake.clock_us; }
+
+void sys_sleep_until_us(uint64_t deadline) {
+    ++fake.sleeps;
+    if (deadline > fake.clock_us) fake.clock_us = deadline;
+}
+
 bool sys_close_requested() { return fake.close_requested; }
 
 void sys_exit(int status) {
@@ -96,6 +105,10 @@ void sys_exit(int status) {
 
 // ---- display --------------------------------------------------------------
 
+void display_set_options(const DisplayOptions& options) {
+    record("display_set_options", join({options.window ? 1 : 0, options.monitor, options.integer_scale ? 1 : 0}));
+    fake.display_options = options;
+}
 int32_t display_create() { return record("display_create"); }
 int32_t display_set_cooperative(WindowHandle) { return record("display_set_cooperative"); }
 int32_t display_set_mode(int32_t w, int32_t h, int32_t bits) {
@@ -127,6 +140,7 @@ int32_t display_unlock() {
     int32_t r = record("display_unlock");
     if (r != 0) return r;
     ++fake.presents;
+    fake.present_times.push_back(fake.clock_us);
     fake.last_frame.resize(640 * 480);
     for (int y = 0; y < 480; ++y)
         std::memcpy(&fake.last_frame[static_cast<size_t>(y) * 640],
@@ -163,6 +177,10 @@ int32_t keyboard_get_state(uint8_t state[256]) {
     if (fake.on_read) fake.on_read(s);
     std::memcpy(state, s.data(), 256);
     return 0;
+}
+void keyboard_get_presses(uint8_t pressed[256]) {
+    std::memcpy(pressed, fake.presses.data(), 256);
+    fake.presses.fill(0);
 }
 void keyboard_unacquire() { record("keyboard_unacquire"); }
 void keyboard_release_device() { record("keyboard_release_device"); }

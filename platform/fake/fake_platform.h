@@ -50,6 +50,10 @@ struct FakePlatform {
     bool window_fails = false;
     bool close_requested = false;
     uint32_t tick = 12345;
+    // The frame clock's time: sys_sleep_until_us moves it on at once. A test
+    // makes a frame "late" by moving it on itself (from on_present, say).
+    uint64_t clock_us = 1000000;
+    long sleeps = 0;                         // sys_sleep_until_us calls
     std::vector<FakeMessage> messages;
 
     // Display.
@@ -61,6 +65,8 @@ struct FakePlatform {
     std::vector<uint16_t> last_frame;        // the visible picture after the last unlock
     int presents = 0;                        // successful unlocks
     int vblank_waits = 0;
+    std::vector<uint64_t> present_times;     // clock_us at every successful unlock
+    DisplayOptions display_options;          // as display_set_options last gave them
     std::function<void()> on_present;        // called after every successful unlock
 
     // Keyboard. Each read takes the next snapshot; once the script is empty
@@ -69,6 +75,9 @@ struct FakePlatform {
     KeySnapshot idle{};
     long idle_reads_left = 100000;
     std::function<void(KeySnapshot&)> on_read; // may edit the snapshot being returned
+    // Presses the next keyboard_get_presses reports (1 = went down since the
+    // previous read); it clears them. fake_tap adds one.
+    KeySnapshot presses{};
     long keyboard_reads = 0;
 
     // Sound.
@@ -89,6 +98,10 @@ void fake_reset();
 KeySnapshot keys(std::initializer_list<int> held);
 // Appends `count` copies of the snapshot to the script.
 void fake_hold(std::initializer_list<int> held, int count = 1);
+
+// A key that went down (and maybe up again) since the last read: reported
+// by the next keyboard_get_presses.
+void fake_tap(int key);
 
 // The calls whose names start with `prefix`, in order.
 std::vector<std::string> fake_calls_starting(const std::string& prefix);

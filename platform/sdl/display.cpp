@@ -35,6 +35,8 @@ bool create_texture() {
 
 }  // namespace
 
+void display_set_options(const DisplayOptions& options) { sdl_backend::options = options; }
+
 int32_t display_create() { return sdl_backend::window ? DISPLAY_OK : DISPLAY_ERR_GENERIC; }
 
 int32_t display_set_cooperative(WindowHandle window) {

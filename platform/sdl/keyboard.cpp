@@ -49,7 +49,9 @@ constexpr KeyPair key_pairs[] = {
     {SDL_SCANCODE_KP_PLUS, 0x4E},
     {SDL_SCANCODE_KP_1, 0x4F}, {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_KP_3, 0x51},
     {SDL_SCANCODE_KP_0, 0x52}, {SDL_SCANCODE_KP_PERIOD, 0x53},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57}, {SDL_SCANCODE_F12, 0x58},
+    // F11 and F12 (0x57, 0x58) are the platform's own: full screen and the
+    // screenshot. They never reach the viewer.
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
     {SDL_SCANCODE_F13, 0x64}, {SDL_SCANCODE_F14, 0x65}, {SDL_SCANCODE_F15, 0x66},
     {SDL_SCANCODE_KP_EQUALS, 0x8D}, {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D},
     {SDL_SCANCODE_KP_COMMA, 0xB3}, {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7},
@@ -83,9 +85,15 @@ int32_t keyboard_get_state(uint8_t state[256]) {
     const Uint8* held = SDL_GetKeyboardState(&count);
     std::memset(state, 0, 256);
     for (const KeyPair& k : key_pairs)
-        if ((k.sdl < count && held[k.sdl]) || sdl_backend::key_tapped[k.sdl]) state[k.code] = 0x80;
-    std::memset(sdl_backend::key_tapped, 0, sizeof sdl_backend::key_tapped);
+        if (k.sdl < count && held[k.sdl]) state[k.code] = 0x80;
     return KEYBOARD_OK;
+}
+
+void keyboard_get_presses(uint8_t pressed[256]) {
+    std::memset(pressed, 0, 256);
+    for (const KeyPair& k : key_pairs)
+        if (sdl_backend::key_tapped[k.sdl]) pressed[k.code] = 1;
+    std::memset(sdl_backend::key_tapped, 0, sizeof sdl_backend::key_tapped);
 }
 
 void keyboard_unacquire() {}

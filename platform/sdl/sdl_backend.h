@@ -3,16 +3,19 @@
 #pragma once
 #include <SDL.h>
 
+#include "platform/display.h"
+
 namespace sdl_backend {
 
+// How the frame is to be shown, as display_set_options gave it.
+extern DisplayOptions options;
 // The program's one window; null until sys_create_window succeeded.
 extern SDL_Window* window;
 // Set when SDL reported a quit or a close request for the window.
 extern bool close_requested;
 // Set when the renderer lost its textures; the next lock reports a lost surface.
 extern bool surface_lost;
-// Keys pressed since the last keyboard snapshot: a tap shorter than one
-// frame still reads as held in the next snapshot.
+// Keys pressed since the last keyboard_get_presses.
 extern bool key_tapped[SDL_NUM_SCANCODES];
 
 // Drains SDL's event queue, noting quit, close and device-reset events and

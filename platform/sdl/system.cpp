@@ -2,6 +2,9 @@
 // boxes (always echoed on standard error), the cursor, ticks and exit.
 #include "platform/system.h"
 
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,7 @@
 
 namespace sdl_backend {
 
+DisplayOptions options;
 SDL_Window* window = nullptr;
 bool close_requested = false;
 bool surface_lost = false;
@@ -138,6 +142,20 @@ void sys_show_cursor(bool show) {
 uint32_t sys_tick_count() {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+uint64_t sys_clock_us() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
+}
+
+void sys_sleep_until_us(uint64_t deadline) {
+    timespec t{};
+    t.tv_sec = static_cast<time_t>(deadline / 1000000u);
+    t.tv_nsec = static_cast<long>(deadline % 1000000u) * 1000;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
 }
 
 bool sys_close_requested() { return sdl_backend::close_requested; }

@@ -4,6 +4,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
+#include "viewer/shell/frame_clock.h"
 #include "viewer/shell/keyboard.h"
 
 namespace {
@@ -94,3 +95,49 @@ TEST_F(Keyboard, AnyOtherReadFailureIsFatal) {
     EXPECT_EQ(fake.messages[0].text, "Error updating keyboard");
     EXPECT_EQ(fake.messages[0].caption, "!Quorlix Issue Six!");
 }
+
+// A key that went down and up again between two snapshots reads as held in
+// the second one only when the two were taken a frame apart by a running
+// screen; after a pause in reading it is stale and dropped.
+struct PressCase {
+    const char* name;
+    bool snapshot_before;  // a snapshot was taken before the press
+    int frames_between;    // frame slots between that snapshot and the next
+    uint64_t pause_us;     // time spent besides the frame slots
+    bool reads_held;
+    friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeyboardPress : public Keyboard, public testing::WithParamInterface<PressCase> {};
+
+const PressCase press_cases[] = {
+    {"same_frame", true, 0, 0, true},
+    {"next_frame", true, 1, 0, true},
+    {"slow_frame", true, 1, 60000, true},
+    {"two_frames", true, 2, 0, false},
+    {"intro_long", true, 157, 0, false},
+    {"message_box", true, 0, 3000000, false},
+    {"first_snapshot", false, 0, 0, false},
+};
+
+TEST_P(KeyboardPress, CountsOnlyBetweenConsecutiveSnapshots) {
+    const PressCase& c = GetParam();
+    ASSERT_EQ(init_keyboard(), 0);
+    if (c.snapshot_before) {
+        fake_hold({});
+        read_keyboard();
+    }
+    for (int i = 0; i < c.frames_between; ++i) wait_for_frame_slot();
+    fake.clock_us += c.pause_us;
+    fake_tap(KEY_RETURN);
+    fake_hold({});
+    read_keyboard();
+    EXPECT_EQ(key_down[KEY_RETURN], c.reads_held ? 1 : 0);
+    // Once only: the next snapshot shows the key released.
+    fake_hold({});
+    read_keyboard();
+    EXPECT_EQ(key_down[KEY_RETURN], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeyboardPress, testing::ValuesIn(press_cases),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });

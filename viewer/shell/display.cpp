@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "platform/display.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/shell/frame_clock.h"
 #include "viewer/shell/startup.h"
 
 namespace {
@@ -64,6 +65,7 @@ bool begin_frame() {
 }
 
 bool present_frame() {
+    wait_for_frame_slot();
     if (settings.vsync) display_wait_vertical_blank();
     uint8_t* pixels = nullptr;
     int32_t pitch = 0;
@@ -73,6 +75,7 @@ bool present_frame() {
 }
 
 bool present_frame_restoring() {
+    wait_for_frame_slot();
     if (settings.vsync) display_wait_vertical_blank();
     uint8_t* pixels = nullptr;
     int32_t pitch = 0;
@@ -102,6 +105,7 @@ bool display_exists() { return display_created; }
 void restore_display_mode_for_exit() { display_restore_mode(); }
 
 void reset_display() {
+    reset_frame_clock();
     display_created = false;
     primary_created = false;
     std::free(frame_buffer);

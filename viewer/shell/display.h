@@ -1,5 +1,7 @@
 // The display device: 640 x 480 x 16 full screen, the pixel layout, the
-// frame buffer and the two ways of presenting it.
+// frame buffer and the two ways of presenting it. Every present waits for
+// its slot of the 60 Hz frame clock first, then (with VSync) for the
+// display's vertical blank.
 #pragma once
 #include "platform/system.h"
 

@@ -5,6 +5,7 @@
 #include "platform/keyboard.h"
 #include "platform/system.h"
 #include "viewer/shell/fatal.h"
+#include "viewer/shell/frame_clock.h"
 #include "viewer/shell/startup.h"
 
 uint8_t key_down[256];
@@ -12,6 +13,24 @@ uint8_t key_down[256];
 namespace {
 bool input_created = false;
 bool device_created = false;
+
+// When the last snapshot was taken, to tell a running screen's consecutive
+// snapshots from a pause in reading.
+bool snapshot_taken = false;
+uint64_t snapshot_slot = 0;
+uint64_t snapshot_us = 0;
+
+// A press the state missed (down and up again since the last snapshot)
+// counts only between two consecutive snapshots of a running screen: at
+// most one frame apart, and no longer apart than a slow frame could make
+// them. A press during the intro, a slide, the selector's sinking, a
+// message box or start-up belongs to no screen and is dropped.
+constexpr uint64_t CONSECUTIVE_US = 100000;
+
+bool snapshots_consecutive(uint64_t slot, uint64_t now) {
+    return snapshot_taken && slot - snapshot_slot <= 1 && now - snapshot_us <= CONSECUTIVE_US;
+}
+
 }  // namespace
 
 int32_t init_keyboard() {
@@ -38,12 +57,22 @@ int32_t read_keyboard() {
         if (a < 0) return a;  // keep the previous snapshot
     }
     if (r < 0) fatal_error("Error updating keyboard");
-    for (int k = 0; k < 256; ++k) key_down[k] = (state[k] & 0x80) ? 1 : 0;
+    uint8_t pressed[256];
+    keyboard_get_presses(pressed);
+    const uint64_t slot = frame_slots_taken(), now = sys_clock_us();
+    const bool keep_presses = snapshots_consecutive(slot, now);
+    snapshot_taken = true;
+    snapshot_slot = slot;
+    snapshot_us = now;
+    for (int k = 0; k < 256; ++k) key_down[k] = ((state[k] & 0x80) || (keep_presses && pressed[k])) ? 1 : 0;
     return 0;
 }
 
 void wait_for_release(uint8_t key) {
-    while (key_down[key]) read_keyboard();
+    while (key_down[key]) {
+        wait_for_frame_slot();
+        read_keyboard();
+    }
 }
 
 int32_t shutdown_keyboard() {
@@ -62,5 +91,8 @@ int32_t shutdown_keyboard() {
 void reset_keyboard() {
     input_created = false;
     device_created = false;
+    snapshot_taken = false;
+    snapshot_slot = 0;
+    snapshot_us = 0;
     std::memset(key_down, 0, sizeof key_down);
 }

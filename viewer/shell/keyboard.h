@@ -27,12 +27,14 @@ extern uint8_t key_down[256];
 
 // 0 on success, or the negative code of the first step that failed.
 int32_t init_keyboard();
-// Takes one snapshot. Ends the viewer (shutdown order, status 0) when the
+// Takes one snapshot: the keys held now, and a key pressed and released
+// since the previous snapshot when that one was taken just a frame before.
+// Ends the viewer (shutdown order, status 0) when the
 // window manager asked it to close.
 int32_t read_keyboard();
 int32_t shutdown_keyboard();
-// Takes snapshots until `key` is no longer held: screens that act once per
-// press wait here for the release.
+// Takes snapshots, one a frame, until `key` is no longer held: screens that
+// act once per press wait here for the release.
 void wait_for_release(uint8_t key);
 // Releases the keyboard objects and clears key_down (tests).
 void reset_keyboard();
