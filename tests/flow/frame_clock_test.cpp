@@ -32,7 +32,7 @@ protected:
     // there, then the quit keys.
     void run_into_contents(int menu_frames) {
         fake_hold({}, menu_frames);
-        fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+        fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
         ASSERT_EQ(run_viewer(), 0);
     }
 
@@ -114,7 +114,7 @@ TEST_P(FrameClock, ReturnTappedBetweenTwoPassesOfTheContentsOpensTheEntry) {
     fake.on_read = [](KeySnapshot&) {
         if (fake.keyboard_reads == 3) fake_tap(KEY_RETURN);
     };
-    fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+    fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     EXPECT_THROW(run_viewer(), FakeScriptExhausted);
 }
 
