@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "tools/qrx/png_writer.h"
+#include "common/png_writer.h"
 
 namespace {
 

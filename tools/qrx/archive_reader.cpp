@@ -1,6 +1,6 @@
 #include "tools/qrx/archive_reader.h"
 
-#include "tools/qrx/file_io.h"
+#include "common/file_io.h"
 #include "tools/qrx/report.h"
 
 OpenedArchive::~OpenedArchive() {

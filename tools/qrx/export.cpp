@@ -7,7 +7,7 @@
 
 #include "tools/qrx/archive_reader.h"
 #include "tools/qrx/commands.h"
-#include "tools/qrx/png_writer.h"
+#include "common/png_writer.h"
 #include "tools/qrx/report.h"
 #include "tools/qrx/viewer_session.h"
 #include "viewer/graphics/image.h"

@@ -8,7 +8,7 @@
 
 #include "tools/qrx/archive_reader.h"
 #include "tools/qrx/commands.h"
-#include "tools/qrx/file_io.h"
+#include "common/file_io.h"
 #include "tools/qrx/report.h"
 
 namespace {

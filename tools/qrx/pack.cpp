@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/qrx/commands.h"
-#include "tools/qrx/file_io.h"
+#include "common/file_io.h"
 #include "tools/qrx/report.h"
 #include "viewer/graphics/archive.h"
 

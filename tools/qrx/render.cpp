@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tools/qrx/commands.h"
-#include "tools/qrx/png_writer.h"
+#include "common/png_writer.h"
 #include "tools/qrx/report.h"
 #include "tools/qrx/viewer_session.h"
 #include "viewer/reader/article_viewer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/qrx/png_writer.h"
+#include "common/png_writer.h"
 
 class ViewerSession {
 public:

@@ -1,6 +1,6 @@
 // Writing pictures as 8-bit RGB PNG files, and widening the viewer's 16-bit
 // pixels back to 8 bits a channel for that. Used by `qrx export` and
-// `qrx render`.
+// `qrx render`, and by the viewer's screenshot (F12).
 #pragma once
 #include <cstddef>
 #include <cstdint>

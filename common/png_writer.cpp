@@ -1,10 +1,10 @@
-#include "tools/qrx/png_writer.h"
+#include "common/png_writer.h"
 
 #include <csetjmp>
 #include <png.h>
 #include <vector>
 
-#include "tools/qrx/file_io.h"
+#include "common/file_io.h"
 
 void widen_pixel(uint16_t pixel, PixelLayout layout, uint8_t rgb[3]) {
     auto widen5 = [](unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); };

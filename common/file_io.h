@@ -1,4 +1,4 @@
-// File handling shared by the qrx commands: whole-file and ranged reads, and
+// File handling shared by the qrx commands and the viewer's screenshot: whole-file and ranged reads, and
 // files that appear at their final path only once they are complete.
 #pragma once
 #include <cstdint>
