@@ -5,6 +5,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ISSUE := $(BUILD)/quorlix6
@@ -40,12 +41,14 @@ test-sanitize: deps
 	  ctest --output-on-failure -j $(JOBS) --timeout 900 -LE e2e && \
 	  ctest --output-on-failure --timeout 900 -R '^e2e\.bad_inputs$$'
 
-# Every reader of outside input under libFuzzer (clang), seeded from issue
-# six, FUZZ_SECONDS seconds each; fails on any finding.
+# Every reader of outside input, and the viewer's start-up, under libFuzzer
+# (clang), seeded from issue six and fuzz/corpus, FUZZ_SECONDS seconds each,
+# FUZZ_JOBS targets at once (default all); fails on any finding, else leaves
+# the minimised corpora in fuzz/corpus.
 fuzz: build
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DQRX_FUZZ=ON -DQRX_BUILD_TESTS=OFF -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzz_targets -j $(JOBS)
-	@bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(ISSUE) $(BUILD)/qrx $(FUZZ_SECONDS)
+	@FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(ISSUE) $(BUILD)/qrx $(FUZZ_SECONDS)
 
 # Formatting, cppcheck's agreed checks, no extern in .cpp files.
 lint: deps

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Seeds the fuzz targets' corpora from issue six's generated content:
-#   seed_corpora.sh CORPUS_DIR ISSUE_DIR QRX SOURCE_DIR
+#   seed_corpora.sh CORPUS_DIR ISSUE_DIR QRX SOURCE_DIR [STARTUP_SEED_MAKER]
 # CORPUS_DIR/<target>/ gets the seeds (named seed-*, replaced on every run;
 # whatever the fuzzers added stays). ISSUE_DIR holds quorlix6.qrx, QRX is the
-# issue maker's tool, SOURCE_DIR the source tree (for the articles). Parts
+# issue maker's tool, SOURCE_DIR the source tree (for the articles),
+# STARTUP_SEED_MAKER the program that writes the start-up target's small
+# archive. Parts
 # that are missing are skipped with a note, so a fresh tree still fuzzes.
 set -euo pipefail
-corpus=${1:?corpus folder} issue=${2:?issue folder} qrx=${3:?qrx tool} source=${4:?source tree}
+corpus=${1:?corpus folder} issue=${2:?issue folder} qrx=${3:?qrx tool} source=${4:?source tree} seed_maker=${5:-}
 archive=$issue/quorlix6.qrx
 corpus=$(realpath -m "$corpus") qrx=$(realpath -m "$qrx")
 
-for t in archive pcx jpeg layout settings; do
+for t in archive pcx jpeg layout settings startup; do
     mkdir -p "$corpus/$t"
     rm -f "$corpus/$t"/seed-*
 done
@@ -49,6 +51,10 @@ if [ -f "$archive" ] && [ -x "$qrx" ]; then
     for f in "$entries"/*.txt; do cp "$f" "$corpus/layout/seed-$(basename "$f")"; done
 else
     echo "seed_corpora: no issue archive at $archive (or no $qrx); seeding articles and settings only" >&2
+fi
+
+if [ -n "$seed_maker" ] && [ -x "$seed_maker" ]; then
+    "$seed_maker" "$corpus/startup/seed-small.qrx"
 fi
 
 # The articles' sources (UTF-8, LF line ends) reach other paths of the mark-up.
