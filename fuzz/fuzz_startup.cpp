@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The contents list reads one snapshot before its loop and the
         // loop's first pass quits; no other screen reads the keyboard.
         fake_hold({});
-        fake_hold({KEY_RCONTROL, KEY_RMENU, KEY_X});
+        fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
         fake.idle_reads_left = 0;
         FUZZ_CHECK(viewer_main() == 0);
         returned = true;
