@@ -10,7 +10,7 @@
 #include "common/settings.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/shell/contents_menu.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/screen_furniture.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "viewer/reader/layout.h"
 #include "viewer/reader/text_render.h"
 #include "viewer/shell/issue_content.h"
-#include "viewer/shell/startup.h"
 
 namespace {
 
@@ -35,7 +34,6 @@ const char* prepare_issue(std::string& why) {
     }
     archive_path = path.c_str();
     pixel_format = PIXEL_FORMAT_565;
-    sound_off = 1;
     fake.exit_throws = true;
     if (!read_archive_directory(archive_path, archive_directory, why)) return nullptr;
     try {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "viewer/shell/startup.h"
 
 namespace {
 
@@ -53,5 +52,4 @@ void fuzz_reset_platform() {
     fake_reset();
     fake.exit_throws = true;
     fake.idle_reads_left = 0;
-    sound_off = 1;
 }

@@ -16,6 +16,7 @@
 #include "viewer/reader/layout.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
+#include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
@@ -103,6 +104,12 @@ TEST_P(BadArticleCase, EndsWithItsMessageOnceOpenedOrIsShown) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadArticleCase, testing::ValuesIn(article_cases),
                          [](const testing::TestParamInfo<ArticleCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BadArticle, TheEndOfTheViewerFreesThePageStripOfTheArticleItStoppedIn) {
+    open_first_article("Text <i=wide.jpg> more");
+    EXPECT_EQ(run_viewer(), 1);
+    EXPECT_EQ(page_strip, nullptr);
+}
 
 TEST_F(BadArticle, AGreyscalePictureIsShownInGrey) {
     open_first_article("<i=grey.jpg>Grey beside it");

@@ -16,6 +16,8 @@
 #include "viewer/shell/display.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
+#include "viewer/shell/program_state.h"
+#include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "viewer/music/music.h"
 #include "viewer/music/song_selector.h"
 #include "viewer/shell/keyboard.h"
+#include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
 #include "viewer/shell/keyboard.h"
+#include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/layout.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/program_state.h"
 
 using namespace reader_test;
 

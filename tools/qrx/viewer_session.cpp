@@ -2,18 +2,27 @@
 
 #include <cstring>
 
-#include "platform/fake/fake_platform.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/fatal.h"
+
+namespace {
+
+// Carries the viewer's message from its fatal-error routine back to run().
+struct ViewerStopped {
+    std::string message;
+};
+
+[[noreturn]] void throw_viewer_stopped(const char* message) { throw ViewerStopped{message}; }
+
+}  // namespace
 
 ViewerSession::ViewerSession(PixelLayout layout)
     : saved_archive_path_(archive_path), saved_pixel_format_(pixel_format) {
     pixel_format = layout == PixelLayout::rgb565 ? PIXEL_FORMAT_565 : PIXEL_FORMAT_555;
-    sound_off = 1;  // the viewer's fatal path then leaves the sound library alone
 }
 
 ViewerSession::~ViewerSession() {
@@ -34,27 +43,23 @@ bool ViewerSession::open(const std::string& archive, std::string& message) {
         message);
 }
 
-// The viewer ends through fatal_error, which on the in-memory platform throws
-// FakeExit once it has shown its message. Everything the article code holds
-// while it runs is owned by objects that free it on the way out, and the one
-// program-wide table it fills (article_images) is released before the next
-// article, so catching the exit here leaves nothing behind.
+// The viewer ends through its fatal-error routine, which here runs the exit
+// steps and throws the message back instead of showing it and exiting.
+// Everything the article code holds while it runs is owned by objects or
+// exit steps that free it on the way out, and the one program-wide table it
+// fills (article_images) is released before the next article, so catching
+// the end here leaves nothing behind.
 bool ViewerSession::run(const std::function<void()>& body, std::string& message) {
-    const bool saved_throws = fake.exit_throws;
-    const bool saved_echo = fake.echo_messages;
-    fake.exit_throws = true;
-    fake.echo_messages = false;
-    fake.messages.clear();
+    set_fatal_catcher(throw_viewer_stopped);
     bool completed = true;
     try {
         body();
-    } catch (const FakeExit&) {
+    } catch (const ViewerStopped& stopped) {
         completed = false;
-        message = fake.messages.empty() ? std::string("the viewer would end here") : fake.messages.back().text;
+        message = stopped.message;
         if (!message.empty() && message.back() == '\n') message.pop_back();
     }
-    fake.exit_throws = saved_throws;
-    fake.echo_messages = saved_echo;
+    set_fatal_catcher(nullptr);
     return completed;
 }
 

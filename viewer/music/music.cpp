@@ -1,32 +1,38 @@
 #include "viewer/music/music.h"
 
+#include <type_traits>
+
+#include "platform/sound.h"
 #include "platform/system.h"
 #include "viewer/shell/fatal.h"
 #include "viewer/shell/keyboard.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/program_state.h"
+
+static_assert(std::is_same_v<MusicHandle, uint32_t>, "music_module holds the library's handle");
 
 int32_t current_song = 0;
-MusicHandle music_module = 0;
+uint32_t music_module = 0;
 int32_t music_stopped = 0;
 
 namespace {
 
 constexpr uint32_t LIBRARY_VERSION = 0x00080000;
 constexpr uint32_t OUTPUT_RATE = 44100;
-constexpr uint32_t INIT_FLAGS = 16;
-constexpr uint32_t LOAD_FLAGS = 261;
 
-MusicHandle load_song(int32_t song) { return BASS_MusicLoad(0, song_table[song].module_file, 0, 0, LOAD_FLAGS); }
+MusicHandle load_song(int32_t song) {
+    return BASS_MusicLoad(0, song_table[song].module_file, 0, 0, MUSIC_LOAD_LOOPING);
+}
 
 }  // namespace
 
 bool start_music() {
+    add_exit_step(free_sound_library, ExitStepTime::after_message);
     if (BASS_GetVersion() != LIBRARY_VERSION) {
         sys_message_box("BASS version 0.8 was not loaded", "Incorrect BASS.DLL", MB_OK);
         return false;
     }
     // Every sound choice of the settings plays at the same rate.
-    if (!BASS_Init(-1, OUTPUT_RATE, INIT_FLAGS, main_window)) {
+    if (!BASS_Init(-1, OUTPUT_RATE, SOUND_INIT_STEREO, main_window)) {
         sys_message_box("Can't initialize device", "Du er sannsynligvis homofil", MB_OK);
         return false;
     }

@@ -3,15 +3,15 @@
 // is made, but the song bookkeeping still follows the keys.
 #pragma once
 #include <cstdint>
-#include "platform/sound.h"
 #include "viewer/shell/issue_content.h"
 
 extern int32_t current_song;
-extern MusicHandle music_module;
+extern uint32_t music_module;  // the sound library's handle of the loaded song, 0 for none
 extern int32_t music_stopped;
 
 // Version check, output start and the first module load; false after a
-// refusal (its message box already shown).
+// refusal (its message box already shown). From here on a fatal error frees
+// the library.
 bool start_music();
 void play_music();
 void stop_music();

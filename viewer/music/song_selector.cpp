@@ -9,7 +9,8 @@
 #include "viewer/music/music.h"
 #include "viewer/shell/display.h"
 #include "viewer/shell/keyboard.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/program_state.h"
+#include "viewer/shell/screen_furniture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "viewer/shell/fatal.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/screen_furniture.h"
 
 uint16_t* page_strip = nullptr;
 
@@ -68,7 +68,14 @@ void draw_article_frame(int32_t view_x, int32_t dot) {
     present_frame_restoring();
 }
 
+void free_page_strip() {
+    std::free(page_strip);
+    page_strip = nullptr;
+}
+
 void view_article(int row) {
+    // A fatal error while the article is open frees the strip on the way out.
+    add_exit_step(free_page_strip, ExitStepTime::after_message);
     page_strip = static_cast<uint16_t*>(std::malloc(PAGE_STRIP_BYTES + STRIP_SLACK));
     if (page_strip == nullptr) fatal_error("Not enough memory for the article\n");
     // All 350 rows, so that no byte of the strip is ever undefined.
@@ -108,6 +115,5 @@ void view_article(int row) {
         }
     }
     release_article_images();
-    std::free(page_strip);
-    page_strip = nullptr;
+    free_page_strip();
 }

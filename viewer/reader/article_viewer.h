@@ -11,6 +11,9 @@ constexpr size_t PAGE_STRIP_BYTES = static_cast<size_t>(PAGE_STRIP_ROWS) * PAGE_
 
 extern uint16_t* page_strip;
 
+// Frees the page strip, if there is one.
+void free_page_strip();
+
 void view_article(int row);
 // dot < 0 means no scroll bar.
 void draw_article_frame(int32_t view_x, int32_t dot);

@@ -13,7 +13,8 @@
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/quit_quiz.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/program_state.h"
+#include "viewer/shell/screen_furniture.h"
 
 float scroll_position = 0.0f;
 float scroll_speed = 0.0f;

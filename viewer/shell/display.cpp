@@ -6,8 +6,9 @@
 #include "common/settings.h"
 #include "platform/display.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/shell/fatal.h"
 #include "viewer/shell/frame_clock.h"
-#include "viewer/shell/startup.h"
+#include "viewer/shell/program_state.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ void copy_rows(uint8_t* surface, int32_t pitch) {
     const uint8_t* src = reinterpret_cast<const uint8_t*>(frame_buffer);
     for (int r = 0; r < FRAME_HEIGHT; ++r)
         std::memcpy(surface + static_cast<ptrdiff_t>(r) * pitch, src + static_cast<size_t>(r) * FRAME_PITCH, FRAME_PITCH);
+}
+
+// A fatal error gives the desktop its mode back first, while the display
+// object exists.
+void restore_mode_on_fatal_error() {
+    if (display_created) display_restore_mode();
 }
 
 bool decide_layout(const DisplayModeMasks& m) {
@@ -43,6 +50,7 @@ bool decide_layout(const DisplayModeMasks& m) {
 bool set_display_mode(int width, int height, int bits) {
     if (display_create() != DISPLAY_OK) return false;
     display_created = true;
+    add_exit_step(restore_mode_on_fatal_error, ExitStepTime::before_message);
     if (display_set_cooperative(main_window) != DISPLAY_OK) return false;
     if (display_set_mode(width, height, bits) != DISPLAY_OK) return false;
     DisplayModeMasks masks;
@@ -99,10 +107,6 @@ bool shutdown_display() {
     frame_buffer = nullptr;
     return true;
 }
-
-bool display_exists() { return display_created; }
-
-void restore_display_mode_for_exit() { display_restore_mode(); }
 
 void reset_display() {
     reset_frame_clock();

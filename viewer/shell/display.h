@@ -11,9 +11,5 @@ bool begin_frame();
 bool present_frame();
 bool present_frame_restoring();
 bool shutdown_display();
-// True once the display object exists (fatal_error restores the mode then).
-bool display_exists();
-// Restores the desktop mode through the display object (fatal_error only).
-void restore_display_mode_for_exit();
 // Forgets the display objects and frees the frame buffer (tests).
 void reset_display();

@@ -6,13 +6,13 @@
 #include "platform/system.h"
 #include "viewer/shell/fatal.h"
 #include "viewer/shell/frame_clock.h"
-#include "viewer/shell/startup.h"
 
 uint8_t key_down[256];
 
 namespace {
 bool input_created = false;
 bool device_created = false;
+void (*close_handler)() = nullptr;
 
 // When the last snapshot was taken, to tell a running screen's consecutive
 // snapshots from a pause in reading.
@@ -33,6 +33,8 @@ bool snapshots_consecutive(uint64_t slot, uint64_t now) {
 
 }  // namespace
 
+void set_close_handler(void (*handler)()) { close_handler = handler; }
+
 int32_t init_keyboard() {
     int32_t r = keyboard_create();
     if (r < 0) return r;
@@ -48,7 +50,10 @@ int32_t init_keyboard() {
 }
 
 int32_t read_keyboard() {
-    if (sys_close_requested()) shutdown_and_exit(0);
+    if (sys_close_requested()) {
+        if (close_handler) close_handler();
+        sys_exit(0);
+    }
     if (!device_created) return 0;
     uint8_t state[256];
     int32_t r;
@@ -94,5 +99,6 @@ void reset_keyboard() {
     snapshot_taken = false;
     snapshot_slot = 0;
     snapshot_us = 0;
+    close_handler = nullptr;
     std::memset(key_down, 0, sizeof key_down);
 }

@@ -29,12 +29,14 @@ extern uint8_t key_down[256];
 int32_t init_keyboard();
 // Takes one snapshot: the keys held now, and a key pressed and released
 // since the previous snapshot when that one was taken just a frame before.
-// Ends the viewer (shutdown order, status 0) when the
-// window manager asked it to close.
+// When the window manager has asked the program to close, calls the close
+// handler instead (without one: exit, status 0).
 int32_t read_keyboard();
+// The program's answer to a close request; it must not return. Null clears it.
+void set_close_handler(void (*handler)());
 int32_t shutdown_keyboard();
 // Takes snapshots, one a frame, until `key` is no longer held: screens that
 // act once per press wait here for the release.
 void wait_for_release(uint8_t key);
-// Releases the keyboard objects and clears key_down (tests).
+// Releases the keyboard objects, clears key_down and the close handler (tests).
 void reset_keyboard();

@@ -1,8 +1,5 @@
 #include "viewer/shell/startup.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include "common/settings.h"
 #include "platform/system.h"
 #include "viewer/graphics/archive.h"
@@ -18,23 +15,11 @@
 #include "viewer/shell/fatal.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
+#include "viewer/shell/program_state.h"
 #include "viewer/shell/random.h"
-
-int32_t quit_requested = 0;
-uint8_t sound_off = 0;
-WindowHandle main_window = 0;
-
-uint16_t* backdrop_buffer = nullptr;
-Image song_title_image[3];
-Image top_banner;
-Image bottom_strip;
-Image scroll_bar_image;
-Image scroll_dot_image;
+#include "viewer/shell/screen_furniture.h"
 
 namespace {
-
-// The song title pictures are drawn into the bottom strip at these columns.
-constexpr int32_t song_title_x[3] = {22, 77, 131};
 
 // The viewer's reading of the settings file: without it there is nothing to
 // start, and the reader is told why.
@@ -61,6 +46,13 @@ void shut_down() {
     if (!sound_off) stop_music();
 }
 
+// A close request from the window manager ends the viewer through the
+// shutdown order, with status 0.
+void close_viewer() {
+    shut_down();
+    sys_exit(0);
+}
+
 }  // namespace
 
 bool create_main_window() {
@@ -68,26 +60,19 @@ bool create_main_window() {
     return main_window != 0;
 }
 
-void load_screen_furniture() {
-    backdrop_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));
-    for (int i = 0; i < 3; ++i) {
-        static const char* const names[3] = {"sng1.jpg", "sng2.jpg", "sng3.jpg"};
-        load_jpeg_entry_checked(song_title_image[i], names[i], 1, FRAME_WIDTH - song_title_x[i], 1, 50);
-    }
-    Image backdrop;
-    load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380);
-    backdrop.blit(0, 100, FRAME_PITCH, backdrop_buffer);
-    backdrop.release();
-    uint8_t* rows = reinterpret_cast<uint8_t*>(backdrop_buffer) + 100 * FRAME_PITCH;
-    halve_buffer(330, FRAME_PITCH, rows);
-}
-
 int viewer_main() {
+    // Until the settings say NO SOUND, a fatal error frees the sound library,
+    // which is harmless before it was initialised.
+    add_exit_step(free_sound_library, ExitStepTime::after_message);
+    set_close_handler(close_viewer);
     load_archive_directory(archive_path);
     load_viewer_settings();
     // NO SOUND holds from the moment it is read: a fatal error before the
     // sound step must not call the sound library either.
-    if (settings.sample_rate_choice == 3) sound_off = 1;
+    if (settings.sample_rate_choice == 3) {
+        sound_off = 1;
+        remove_exit_step(free_sound_library);
+    }
     if (!create_main_window()) fatal_error("Couldn't create window");
 
     switch (settings.sample_rate_choice) {
@@ -97,7 +82,6 @@ int viewer_main() {
             if (!start_music()) return 0;
             break;
         case 3:
-            sound_off = 1;
             break;
         default:
             sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK);
@@ -135,22 +119,10 @@ int viewer_main() {
     return 0;
 }
 
-void shutdown_and_exit(int status) {
-    shut_down();
-    sys_exit(status);
-}
-
 void reset_viewer_state() {
-    quit_requested = 0;
-    sound_off = 0;
-    main_window = 0;
-    std::free(backdrop_buffer);
-    backdrop_buffer = nullptr;
-    for (Image& i : song_title_image) i.release();
-    top_banner.release();
-    bottom_strip.release();
-    scroll_bar_image.release();
-    scroll_dot_image.release();
+    reset_exit_path();
+    reset_program_state();
+    release_screen_furniture();
     settings = Settings{};
     reset_display();
     reset_keyboard();
@@ -159,5 +131,6 @@ void reset_viewer_state() {
     music_stopped = 0;
     reset_contents_menu();
     release_article_images();
+    free_page_strip();
     random_state = 1;
 }

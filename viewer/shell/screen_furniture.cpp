@@ -1,0 +1,44 @@
+#include "viewer/shell/screen_furniture.h"
+
+#include <cstdlib>
+
+#include "viewer/graphics/assets.h"
+#include "viewer/graphics/pixels.h"
+
+uint16_t* backdrop_buffer = nullptr;
+Image song_title_image[3];
+Image top_banner;
+Image bottom_strip;
+Image scroll_bar_image;
+Image scroll_dot_image;
+
+namespace {
+
+// The song title pictures are drawn into the bottom strip at these columns.
+constexpr int32_t song_title_x[3] = {22, 77, 131};
+
+}  // namespace
+
+void load_screen_furniture() {
+    backdrop_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));
+    for (int i = 0; i < 3; ++i) {
+        static const char* const names[3] = {"sng1.jpg", "sng2.jpg", "sng3.jpg"};
+        load_jpeg_entry_checked(song_title_image[i], names[i], 1, FRAME_WIDTH - song_title_x[i], 1, 50);
+    }
+    Image backdrop;
+    load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380);
+    backdrop.blit(0, 100, FRAME_PITCH, backdrop_buffer);
+    backdrop.release();
+    uint8_t* rows = reinterpret_cast<uint8_t*>(backdrop_buffer) + 100 * FRAME_PITCH;
+    halve_buffer(330, FRAME_PITCH, rows);
+}
+
+void release_screen_furniture() {
+    std::free(backdrop_buffer);
+    backdrop_buffer = nullptr;
+    for (Image& i : song_title_image) i.release();
+    top_banner.release();
+    bottom_strip.release();
+    scroll_bar_image.release();
+    scroll_dot_image.release();
+}
