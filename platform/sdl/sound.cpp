@@ -23,7 +23,7 @@ struct LoadedModule {
     openmpt_module* module = nullptr;
 };
 
-SDL_AudioDeviceID device = 0;
+SDL_AudioDeviceID audio_device = 0;
 int32_t output_rate = 44100;
 bool audio_started_here = false;
 MusicHandle last_handle = 0;
@@ -70,10 +70,10 @@ LoadedModule* find(MusicHandle handle) {
 
 // Changes what the audio thread plays; the only code that takes the lock.
 void hand_over(openmpt_module* module, bool playing) {
-    SDL_LockAudioDevice(device);
+    SDL_LockAudioDevice(audio_device);
     audible.module = module;
     audible.playing = playing;
-    SDL_UnlockAudioDevice(device);
+    SDL_UnlockAudioDevice(audio_device);
 }
 
 bool read_bytes(const char* file, uint32_t offset, uint32_t length, std::vector<char>& bytes) {
@@ -96,7 +96,7 @@ bool read_bytes(const char* file, uint32_t offset, uint32_t length, std::vector<
 uint32_t BASS_GetVersion() { return 0x00080000; }
 
 int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHandle /*window*/) {
-    if (device != 0 || frequency == 0) return 0;
+    if (audio_device != 0 || frequency == 0) return 0;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: %s\n", SDL_GetError());
@@ -114,8 +114,8 @@ int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHand
     audible = Audible{};
     tail = Tail{};
     output_rate = want.freq;  // the device opens paused: the mixer runs only after BASS_Start
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_device == 0) {
         std::fprintf(stderr, "audio: %s\n", SDL_GetError());
         if (audio_started_here) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         audio_started_here = false;
@@ -125,13 +125,13 @@ int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHand
 }
 
 int BASS_Start() {
-    if (device == 0) return 0;
-    SDL_PauseAudioDevice(device, 0);
+    if (audio_device == 0) return 0;
+    SDL_PauseAudioDevice(audio_device, 0);
     return 1;
 }
 
 MusicHandle BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t length, uint32_t /*flags*/) {
-    if (device == 0 || mem != 0 || !file) return 0;
+    if (audio_device == 0 || mem != 0 || !file) return 0;
     LoadedModule m;
     if (!read_bytes(file, offset, length, m.bytes)) {
         std::fprintf(stderr, "sound: cannot read %s\n", file);
@@ -171,11 +171,11 @@ int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int r
         openmpt_module_destroy(old);
         return 1;
     }
-    SDL_LockAudioDevice(device);
+    SDL_LockAudioDevice(audio_device);
     openmpt_module_set_position_order_row(m->module, static_cast<int32_t>(position), 0);
     audible.module = m->module;
     audible.playing = true;
-    SDL_UnlockAudioDevice(device);
+    SDL_UnlockAudioDevice(audio_device);
     return 1;
 }
 
@@ -195,15 +195,15 @@ void BASS_MusicFree(MusicHandle handle) {
 }
 
 int BASS_Stop() {
-    if (device == 0) return 0;
-    SDL_PauseAudioDevice(device, 1);
+    if (audio_device == 0) return 0;
+    SDL_PauseAudioDevice(audio_device, 1);
     return 1;
 }
 
 void BASS_Free() {
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);  // the audio thread has ended when this returns
-        device = 0;
+    if (audio_device != 0) {
+        SDL_CloseAudioDevice(audio_device);  // the audio thread has ended when this returns
+        audio_device = 0;
     }
     audible = Audible{};
     for (LoadedModule& m : loaded) openmpt_module_destroy(m.module);
