@@ -11,8 +11,8 @@ using MusicHandle = uint32_t;
 // The flag words the viewer passes. This library has one output set-up
 // (stereo, 16-bit) and plays every module looping at its end, so it reads
 // neither; the names say what the viewer asks for.
-constexpr uint32_t SOUND_INIT_STEREO = 16;     // BASS_Init: stereo output
-constexpr uint32_t MUSIC_LOAD_LOOPING = 261;   // BASS_MusicLoad: a module that loops
+constexpr uint32_t SOUND_INIT_STEREO = 16;    // BASS_Init: stereo output
+constexpr uint32_t MUSIC_LOAD_LOOPING = 261;  // BASS_MusicLoad: a module that loops
 
 // The library's version number; the viewer accepts exactly 0x00080000.
 uint32_t BASS_GetVersion();

@@ -56,8 +56,9 @@ TEST_F(ExitPath, StepsRunAroundTheMessageInTheOrderTheyWereAdded) {
     add_exit_step(step_d, ExitStepTime::before_message);
     add_exit_step(step_a, ExitStepTime::before_message);  // already there: keeps its place
     EXPECT_EQ(status_of([] { fatal_error("Boom\n"); }), 1);
-    EXPECT_EQ(calls_from("step_b"), (std::vector<std::string>{"step_b", "step_d", "sys_message_box(!Quorlix Issue Six!)",
-                                                              "step_a", "step_c", "sys_exit(1)"}));
+    EXPECT_EQ(calls_from("step_b"),
+              (std::vector<std::string>{"step_b", "step_d", "sys_message_box(!Quorlix Issue Six!)", "step_a", "step_c",
+                                        "sys_exit(1)"}));
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, "Boom\n");
     EXPECT_EQ(fake.messages[0].style, MB_ICONERROR);

@@ -12,8 +12,8 @@
 #include "viewer/shell/display.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
-#include "viewer/shell/quit_quiz.h"
 #include "viewer/shell/program_state.h"
+#include "viewer/shell/quit_quiz.h"
 #include "viewer/shell/screen_furniture.h"
 
 float scroll_position = 0.0f;
