@@ -19,7 +19,6 @@ constexpr int32_t STRIP_ROWS = 50;
 constexpr int32_t COLUMN_WIDTH = 213;
 constexpr size_t STRIP_PIXELS = static_cast<size_t>(FRAME_WIDTH) * STRIP_ROWS;
 constexpr int32_t GREY = 192;
-constexpr int32_t song_title_x[3] = {22, 77, 131};
 
 
 // The selector's buffers and state for one run.

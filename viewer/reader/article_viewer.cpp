@@ -61,10 +61,7 @@ void draw_article_frame(int32_t view_x, int32_t dot) {
     else
         copy_page_window(VIEW_ROWS, view_x, row_bytes, PAGE_STRIP_PITCH, page_strip, view);
     draw_article_images(view_x, frame_pitch, view);
-    if (dot >= 0) {
-        scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
-        scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
-    }
+    if (dot >= 0) draw_scroll_bar(dot);
     present_frame_restoring();
 }
 

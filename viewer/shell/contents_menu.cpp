@@ -116,8 +116,7 @@ int draw_contents_frame(const uint8_t* list, int32_t p) {
         copy_buffer(330, FRAME_PITCH, rows, window);
 
     const int32_t dot = 542 - static_cast<int32_t>(static_cast<float>(k) * (1.0f / 24.0f) * -72.0f);
-    scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
-    scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
+    draw_scroll_bar(dot);
 
     // Over the picture row and the headers the bar drops to the next row.
     int32_t bar_y, selected;

@@ -12,12 +12,12 @@ Image bottom_strip;
 Image scroll_bar_image;
 Image scroll_dot_image;
 
-namespace {
+const int32_t song_title_x[3] = {22, 77, 131};
 
-// The song title pictures are drawn into the bottom strip at these columns.
-constexpr int32_t song_title_x[3] = {22, 77, 131};
-
-}  // namespace
+void draw_scroll_bar(int32_t dot) {
+    scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
+    scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
+}
 
 void load_screen_furniture() {
     backdrop_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));
