@@ -8,6 +8,7 @@
 
 #include "tests/flow/support/test_issue.h"
 #include "tests/tools/support/qrx_test_support.h"
+#include "tools/musicgen/xm_writer.h"
 #include "tools/qrx/commands.h"
 #include "viewer/shell/issue_content.h"
 
@@ -35,10 +36,22 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The smallest module that loads: one empty row of one channel.
+void write_module(const std::string& path) {
+    musicgen::XmModule module;
+    module.channels = 1;
+    module.orders = {0};
+    module.patterns = {musicgen::XmPattern(1, 1)};
+    qrxtest::write_bytes(path, musicgen::write_xm(module));
+}
+
 class QrxArticles : public ::testing::Test {
 protected:
     void SetUp() override { reset_everything(); }
     void pack(const Entries& entries) { write_file(archive, archive_bytes(entries)); }
+    void add_modules() {
+        for (const SongEntry& song : song_table) write_module(folder / song.module_file);
+    }
 
     qrxtest::ScratchFolder folder;
     std::string archive = folder / "issue.qrx";
@@ -46,6 +59,7 @@ protected:
 
 TEST_F(QrxArticles, LintLaysOutEveryArticleOfTheContents) {
     pack(test_issue_entries());
+    add_modules();
     qrxtest::CommandRun run = qrxtest::run_command(qrx_lint, {archive});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -80,18 +94,19 @@ TEST_F(QrxArticles, LintNamesEachArticleTheViewerWouldStopOnAndChecksThemAll) {
                                         "name.txt", "nopic.txt", "badpic.txt", "gone.txt"});
     EXPECT_EQ(run.status, 1);
     // libjpeg's own complaint about bad.jpg stands on a line of its own.
-    std::vector<std::string> reports;
-    for (const std::string& line : lines_of(run.err))
-        if (line.find(".txt: ") != std::string::npos) reports.push_back(line);
-    EXPECT_EQ(reports, (std::vector<std::string>{
-                                     "wide.txt: Image to wide",
-                                     "pages.txt: To Many Pages",
-                                     "close.txt: Images to close (overwriting)",
-                                     "many.txt: To many images in article (max 20)",
-                                     "name.txt: Error in image tag (filename to long?)",
-                                     "nopic.txt: Missing in archive: none.jpg",
-                                     "badpic.txt: Can't read picture bad.jpg",
-                                     "gone.txt: Missing in archive: gone.txt",
+    // Every line names the archive and the article, and the picture when the
+    // viewer's message does not; the library's reason is on the same line.
+    const std::string in = "qrx: " + archive + ": ";
+    EXPECT_EQ(lines_of(run.err), (std::vector<std::string>{
+                                     in + "wide.txt: Image to wide (picture w301.jpg)",
+                                     in + "pages.txt: To Many Pages",
+                                     in + "close.txt: Images to close (overwriting) (picture p.jpg)",
+                                     in + "many.txt: To many images in article (max 20) (picture s.jpg)",
+                                     in + "name.txt: Error in image tag (filename to long?) (picture abcdefghi.jp)",
+                                     in + "nopic.txt: Missing in archive: none.jpg",
+                                     in + "badpic.txt: Can't read picture bad.jpg: Not a JPEG file: starts with "
+                                          "0x6e 0x6f",
+                                     in + "gone.txt: Missing in archive: gone.txt",
                                  }));
     EXPECT_EQ(run.out, "good.txt: 2 pages\n");
 }
@@ -163,7 +178,7 @@ TEST_F(QrxRender, ArticleTheViewerWouldStopOnIsNamedAndNothingIsWritten) {
     std::string bad_out = folder / "bad.png";
     qrxtest::CommandRun run = qrxtest::run_command(qrx_render, {archive, "bad.txt", bad_out});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "bad.txt: Image to wide\n");
+    EXPECT_EQ(run.err, "qrx: " + archive + ": bad.txt: Image to wide (picture wide.jpg)\n");
     EXPECT_FALSE(qrxtest::file_exists(bad_out));
 }
 

@@ -17,14 +17,26 @@ class Assets : public ScratchDir {
 protected:
     void SetUp() override {
         ScratchDir::SetUp();
+        const Bytes dot = with_pcx_header(make_pcx({0xC0 | 12, 1}, {0, 0, 0, 255, 255, 255}), 4, 3);
+        Bytes no_marker = dot;
+        no_marker[no_marker.size() - 769] = 0;
+        Bytes not_pcx = dot;
+        not_pcx[0] = 0x0B;
         pixel_format = PIXEL_FORMAT_565;
         install_archive({
             {"topa.jpg", encode_jpeg(640, 100, solid_rgb(640, 100, 255, 255, 255))},
             {"wide.jpg", encode_jpeg(641, 20, solid_rgb(641, 20, 0, 0, 0))},
             {"music.jpg", encode_jpeg(640, 50, solid_rgb(640, 50, 255, 0, 0))},
             {"article.txt", Bytes(1000, 'a')},
-            {"dot.pcx", make_pcx({0xC0 | 12, 1}, {0, 0, 0, 255, 255, 255})},
+            {"dot.pcx", dot},
             {"short.pcx", Bytes(895, 0)},
+            // What a screen's PCX slot refuses, checked before any decoding:
+            {"rgb.pcx", with_pcx_header(dot, 4, 3, 8, 3)},       // 24 bits
+            {"planes.pcx", with_pcx_header(dot, 4, 3, 1, 4)},    // 16 colours in four 1-bit planes
+            {"big.pcx", with_pcx_header(dot, 64, 64)},           // 8 bits, another size
+            {"narrow.pcx", with_pcx_header(dot, 3, 3)},          // one column short
+            {"nomarker.pcx", no_marker},                         // no 256-colour palette at the end
+            {"notpcx.pcx", not_pcx},                             // not a PCX header at all
         });
     }
     // Runs `load`, which must end the viewer with status 1 and `message`.
@@ -80,6 +92,17 @@ TEST_F(Assets, MissingUnreadableOrMisfittingPicturesEndTheViewer) {
         {[&] { load_jpeg_entry(image_, "article.txt"); }, "Can't read picture article.txt"},
         {[&] { load_pcx_entry(image_, "short.pcx", 4, 3); }, "Can't read picture short.pcx"},
         {[&] { load_pcx_entry(image_, "scroll.pcx", 80, 5); }, "Missing in archive: scroll.pcx"},
+        {[&] { load_pcx_entry(image_, "rgb.pcx", 4, 3); }, "Picture rgb.pcx is not a 256-colour PCX"},
+        {[&] { load_pcx_entry(image_, "planes.pcx", 4, 3); }, "Picture planes.pcx is not a 256-colour PCX"},
+        {[&] { load_pcx_entry(image_, "nomarker.pcx", 4, 3); }, "Picture nomarker.pcx is not a 256-colour PCX"},
+        {[&] { load_pcx_entry(image_, "notpcx.pcx", 4, 3); }, "Picture notpcx.pcx is not a 256-colour PCX"},
+        {[&] { load_pcx_entry(image_, "big.pcx", 4, 3); }, "Picture big.pcx has the wrong size"},
+        {[&] { load_pcx_entry(image_, "narrow.pcx", 4, 3); }, "Picture narrow.pcx has the wrong size"},
+        {[&] { load_pcx_entry(image_, "dot.pcx", 80, 5); }, "Picture dot.pcx has the wrong size"},
+        // The format is checked before the size.
+        {[&] { load_pcx_entry(image_, "planes.pcx", 80, 5); }, "Picture planes.pcx is not a 256-colour PCX"},
+        // The intro's and the font sheet's loaders go through the same check.
+        {[&] { require_pcx_entry("big.pcx", 320, 200); }, "Picture big.pcx has the wrong size"},
     };
     for (const Case& c : cases) expect_end(c.load, c.message);
 }

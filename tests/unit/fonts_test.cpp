@@ -123,7 +123,7 @@ TEST_F(FontSheet, CutFromTheArchiveInBothLayouts) {
         for (int x = 0; x < SHEET_W; ++x) data.push_back(static_cast<uint8_t>(index(x, y)));
     }
     for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
-    install_archive({{"font3.pcx", make_pcx(data, palette)}});
+    install_archive({{"font3.pcx", with_pcx_header(make_pcx(data, palette), SHEET_W, SHEET_H)}});
     for (int32_t format : {PIXEL_FORMAT_565, PIXEL_FORMAT_555}) {
         pixel_format = format;
         cut_fonts();

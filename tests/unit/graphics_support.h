@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,24 @@ inline Bytes make_pcx(const Bytes& data, const Bytes& palette, uint8_t header_fi
     pal.resize(768, 0);
     out.insert(out.end(), pal.begin(), pal.end());
     return out;
+}
+
+// The PCX entry with a real header in place of its first 128 bytes: `bits`
+// bits a pixel in `planes` planes, the window 0, 0 .. width - 1, height - 1.
+inline Bytes with_pcx_header(Bytes entry, int width, int height, uint8_t bits = 8, uint8_t planes = 1) {
+    std::fill(entry.begin(), entry.begin() + 128, 0);
+    entry[0] = 0x0A;
+    entry[1] = 5;
+    entry[2] = 1;
+    entry[3] = bits;
+    entry[8] = static_cast<uint8_t>(width - 1);
+    entry[9] = static_cast<uint8_t>((width - 1) >> 8);
+    entry[10] = static_cast<uint8_t>(height - 1);
+    entry[11] = static_cast<uint8_t>((height - 1) >> 8);
+    entry[65] = planes;
+    entry[66] = static_cast<uint8_t>(width);
+    entry[67] = static_cast<uint8_t>(width >> 8);
+    return entry;
 }
 
 // Encodes width x height pixels (components 3: RGB, 1: grey) as a baseline

@@ -35,8 +35,7 @@ int qrx_render(int argc, char** argv) {
     if (!session.open(archive, message)) return report_failure(archive, message);
     int32_t last_page = 0;
     if (!session.lay_out(article, last_page, message)) {
-        std::fprintf(stderr, "%s: %s\n", article.c_str(), message.c_str());
-        return 1;
+        return report_failure(archive, article + ": " + message);
     }
 
     // The pictures go into the strip under the view's clipping rule, but over

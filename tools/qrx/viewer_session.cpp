@@ -4,6 +4,7 @@
 
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/fonts.h"
+#include "viewer/graphics/jpeg.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
@@ -51,6 +52,10 @@ bool ViewerSession::open(const std::string& archive, std::string& message) {
 // the end here leaves nothing behind.
 bool ViewerSession::run(const std::function<void()>& body, std::string& message) {
     set_fatal_catcher(throw_viewer_stopped);
+    JpegDiagnostics diagnostics;
+    JpegDiagnostics* const saved_diagnostics = jpeg_diagnostics;
+    jpeg_diagnostics = &diagnostics;
+    layout_picture.clear();
     bool completed = true;
     try {
         body();
@@ -58,7 +63,12 @@ bool ViewerSession::run(const std::function<void()>& body, std::string& message)
         completed = false;
         message = stopped.message;
         if (!message.empty() && message.back() == '\n') message.pop_back();
+        if (!layout_picture.empty()) {
+            if (message.find(layout_picture) == std::string::npos) message += " (picture " + layout_picture + ")";
+            if (!diagnostics.error.empty()) message += ": " + diagnostics.error;
+        }
     }
+    jpeg_diagnostics = saved_diagnostics;
     set_fatal_catcher(nullptr);
     return completed;
 }

@@ -22,7 +22,10 @@ public:
     bool open(const std::string& archive, std::string& message);
 
     // Runs `body` on the viewer's code. False, with the viewer's message (its
-    // trailing line feed dropped), when the viewer would have ended.
+    // trailing line feed dropped), when the viewer would have ended. The
+    // message names the picture the layout was handling when it ended, and
+    // ends with the JPEG library's reason when the library refused it; the
+    // library's messages go nowhere else.
     bool run(const std::function<void()>& body, std::string& message);
 
     // Lays the article out into a cleared page strip (kept by the session);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "viewer/graphics/jpeg.h"
+#include "viewer/graphics/pcx.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/shell/fatal.h"
 
@@ -18,6 +19,11 @@ constexpr int32_t PCX_HEADER_AND_PALETTE = 128 + 768;
 
 [[noreturn]] void wrong_size(const char* name) {
     std::string message = std::string("Picture ") + name + " has the wrong size";
+    fatal_error(message.c_str());
+}
+
+[[noreturn]] void not_256_colour(const char* name) {
+    std::string message = std::string("Picture ") + name + " is not a 256-colour PCX";
     fatal_error(message.c_str());
 }
 
@@ -49,14 +55,22 @@ void load_jpeg_entry_checked(Image& image, const char* name, int32_t min_w, int3
     if (!within(image.width(), min_w, max_w) || !within(image.height(), min_h, max_h)) wrong_size(name);
 }
 
-const ArchiveEntry& require_pcx_entry(const char* name) {
+const ArchiveEntry& require_pcx_entry(const char* name, int32_t width, int32_t height) {
     const ArchiveEntry& entry = require_archive_entry(name);
     if (entry.size < PCX_HEADER_AND_PALETTE) cannot_read(name);
+    switch (check_pcx_format(read_pcx_format(archive_path, entry.offset, entry.size), width, height)) {
+        case PcxFault::none:
+            break;
+        case PcxFault::not_256_colour:
+            not_256_colour(name);
+        case PcxFault::wrong_size:
+            wrong_size(name);
+    }
     return entry;
 }
 
 void load_pcx_entry(Image& image, const char* name, int32_t width, int32_t height) {
-    const ArchiveEntry& entry = require_pcx_entry(name);
+    const ArchiveEntry& entry = require_pcx_entry(name, width, height);
     image.load_pcx(archive_path, entry.offset, entry.size, width, height);
     if (image.empty()) cannot_read(name);
 }
@@ -71,4 +85,16 @@ void decode_jpeg_entry_bgr(const char* name, int32_t width, int32_t min_height, 
     // Rows a damaged picture does not deliver stay black.
     std::memset(buffer, 0, bytes);
     decode_jpeg_bgr(archive_path, entry.offset, buffer, capacity);
+}
+
+void load_picture(Image& image, const PictureSlot& slot) {
+    if (slot.kind == PICTURE_PCX)
+        load_pcx_entry(image, slot.name, slot.max_width, slot.max_height);
+    else
+        load_jpeg_entry_checked(image, slot.name, slot.min_width, slot.max_width, slot.min_height, slot.max_height);
+}
+
+void decode_jpeg_picture_bgr(const PictureSlot& slot, uint8_t* buffer, size_t capacity, const char* name) {
+    decode_jpeg_entry_bgr(name ? name : slot.name, slot.max_width, slot.min_height, slot.max_height, buffer,
+                          capacity);
 }

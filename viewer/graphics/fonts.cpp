@@ -6,6 +6,7 @@
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/pcx.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/shell/screen_pictures.h"
 
 Font small_font;
 Font medium_font;
@@ -21,6 +22,8 @@ constexpr size_t SHEET_BUFFER_BYTES = 614400;
 
 }  // namespace
 
+const PictureSlot font_sheet_picture = {"font3.pcx", PICTURE_PCX, SHEET_WIDTH, SHEET_WIDTH, SHEET_HEIGHT, SHEET_HEIGHT};
+
 void cut_fonts_from_sheet(const uint16_t* sheet) {
     // Every slot first gets the sheet's top-left 2 x 2 patch, so a code
     // without a glyph of its own still draws and advances.
@@ -34,7 +37,7 @@ void cut_fonts_from_sheet(const uint16_t* sheet) {
 }
 
 void cut_fonts() {
-    const ArchiveEntry& entry = require_pcx_entry("font3.pcx");
+    const ArchiveEntry& entry = require_pcx_entry(font_sheet_picture.name, SHEET_WIDTH, SHEET_HEIGHT);
     std::vector<uint16_t> sheet(SHEET_BUFFER_BYTES / 2);
     load_pcx_pixels(archive_path, SHEET_WIDTH, SHEET_HEIGHT, entry.offset, entry.size, sheet.data());
     cut_fonts_from_sheet(sheet.data());

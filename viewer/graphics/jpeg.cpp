@@ -3,10 +3,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 static_assert(JPEG_LIB_VERSION == 62, "the viewer decodes through the version 62 interface");
+
+JpegDiagnostics* jpeg_diagnostics = nullptr;
 
 namespace {
 
@@ -25,10 +29,29 @@ struct JpegErrorManager {
     std::jmp_buf recovery;
 };
 
-// The library's error exit: print its one-line message, then return to the
-// recovery point of the object that failed. Never returns to the library.
+// One line on standard error, or the diagnostics' error while they are kept.
+void report_error(const std::string& text) {
+    if (jpeg_diagnostics != nullptr)
+        jpeg_diagnostics->error = text;
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+std::string library_message(j_common_ptr object) {
+    // The library's own text for a picture over the memory limit names its
+    // missing temporary files; say what it is about instead.
+    if (object->err->msg_code == JERR_NO_BACKING_STORE)
+        return "JPEG picture needs more than " + std::to_string(JPEG_MEMORY_LIMIT >> 20) + " MB of memory";
+    char text[JMSG_LENGTH_MAX];
+    (*object->err->format_message)(object, text);
+    return text;
+}
+
+// The library's error exit: print its one-line message (or keep it in the
+// diagnostics), then return to the recovery point of the object that failed.
+// Never returns to the library.
 void on_jpeg_error(j_common_ptr object) {
-    (*object->err->output_message)(object);
+    report_error(library_message(object));
     std::longjmp(reinterpret_cast<JpegErrorManager*>(object->err)->recovery, 1);
 }
 
@@ -36,14 +59,22 @@ void on_jpeg_error(j_common_ptr object) {
 // many scans ends like a library error, with one line on standard error.
 void on_jpeg_progress(j_common_ptr object) {
     if (reinterpret_cast<j_decompress_ptr>(object)->input_scan_number <= JPEG_SCAN_LIMIT) return;
-    std::fprintf(stderr, "JPEG picture has more than %d scans\n", JPEG_SCAN_LIMIT);
+    report_error("JPEG picture has more than " + std::to_string(JPEG_SCAN_LIMIT) + " scans");
     std::longjmp(reinterpret_cast<JpegErrorManager*>(object->err)->recovery, 1);
+}
+
+// The library's message hook while diagnostics are collected: warnings
+// (level -1) are kept and counted, trace messages dropped.
+void on_jpeg_message(j_common_ptr object, int level) {
+    if (level >= 0) return;
+    jpeg_diagnostics->warnings.push_back(library_message(object));
+    ++object->err->num_warnings;
 }
 
 std::FILE* open_at(const char* path, int32_t offset) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "can't open %s\n", path);
+        report_error(std::string("can't open ") + path);
         return nullptr;
     }
     std::fseek(file, offset, SEEK_SET);
@@ -82,6 +113,7 @@ bool with_decompression(const char* path, int32_t offset, Use use) {
     JpegErrorManager errors{};
     object.err = jpeg_std_error(&errors.standard);
     errors.standard.error_exit = on_jpeg_error;
+    if (jpeg_diagnostics != nullptr) errors.standard.emit_message = on_jpeg_message;
     jpeg_progress_mgr progress{};
     progress.progress_monitor = on_jpeg_progress;
     if (setjmp(errors.recovery)) {

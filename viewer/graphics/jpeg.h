@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Stores the picture's size; leaves 0 x 0 when it cannot be read. Prints
 // "can't open PATH" when the file cannot be opened.
@@ -23,3 +25,14 @@ bool decode_jpeg_bgr(const char* path, int32_t offset, uint8_t* buffer, size_t c
 // Returns true when every row was delivered.
 using JpegRowSink = bool (*)(void* context, uint32_t y, const uint8_t* rgb, uint32_t width);
 bool decode_jpeg_rows(const char* path, int32_t offset, JpegRowSink sink, void* context);
+
+// What the library said while reading pictures, for the issue maker's
+// checks. While `jpeg_diagnostics` points at one, the readers put the
+// library's messages there instead of on standard error: the error that
+// stopped a reading, and every warning about data it read past (a picture
+// cut short, a corrupt segment), which otherwise leave no trace but one line.
+struct JpegDiagnostics {
+    std::string error;
+    std::vector<std::string> warnings;
+};
+extern JpegDiagnostics* jpeg_diagnostics;

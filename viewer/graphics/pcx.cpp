@@ -47,6 +47,40 @@ void load_pixels(const char* path, int32_t width, int32_t height, int32_t offset
 
 }  // namespace
 
+PcxFormat pcx_format_of(const uint8_t* entry, size_t size) {
+    PcxFormat format;
+    if (size < HEADER_BYTES + PALETTE_BYTES + 1) return format;
+    auto u16 = [&](size_t at) { return static_cast<int32_t>(entry[at] | entry[at + 1] << 8); };
+    format.manufacturer = entry[0];
+    format.bits = entry[3];
+    format.planes = entry[65];
+    format.palette_marker = entry[size - PALETTE_BYTES - 1];
+    const int32_t x_min = u16(4), y_min = u16(6), x_max = u16(8), y_max = u16(10);
+    if (x_max >= x_min && y_max >= y_min) {
+        format.width = x_max - x_min + 1;
+        format.height = y_max - y_min + 1;
+    }
+    return format;
+}
+
+PcxFormat read_pcx_format(const char* path, int32_t offset, int32_t size) {
+    if (size < static_cast<int32_t>(HEADER_BYTES + PALETTE_BYTES + 1)) return PcxFormat{};
+    std::vector<uint8_t> header = read_entry(path, offset, HEADER_BYTES);
+    std::vector<uint8_t> marker = read_entry(path, static_cast<int64_t>(offset) + size - PALETTE_BYTES - 1, 1);
+    if (header.size() != HEADER_BYTES || marker.size() != 1) return PcxFormat{};
+    // The two pieces stand for the whole entry: header, then marker, then palette.
+    header.resize(HEADER_BYTES + 1 + PALETTE_BYTES, 0);
+    header[HEADER_BYTES] = marker[0];
+    return pcx_format_of(header.data(), header.size());
+}
+
+PcxFault check_pcx_format(const PcxFormat& format, int32_t width, int32_t height) {
+    if (format.manufacturer != 0x0A || format.bits != 8 || format.planes != 1 || format.palette_marker != 0x0C)
+        return PcxFault::not_256_colour;
+    if (format.width != width || format.height != height) return PcxFault::wrong_size;
+    return PcxFault::none;
+}
+
 size_t decode_pcx_bytes(const uint8_t* entry, size_t size, int32_t width, int32_t height, uint8_t* indices,
                         size_t capacity) {
     const uint32_t w = static_cast<uint16_t>(width);

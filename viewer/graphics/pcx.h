@@ -5,6 +5,29 @@
 #include <cstddef>
 #include <cstdint>
 
+// What keeps an entry from being a picture of a slot's size: the header
+// must be a PCX one (manufacturer 10) of 8 bits in one plane, a 256-colour
+// palette must end the entry (its marker byte 12 in front of the last 768
+// bytes), and the header's window (Xmax - Xmin + 1 by Ymax - Ymin + 1) must
+// be the slot's width and height. The format is checked before the size.
+enum class PcxFault { none, not_256_colour, wrong_size };
+
+// The header's facts the check looks at.
+struct PcxFormat {
+    uint8_t manufacturer = 0;
+    uint8_t bits = 0;
+    uint8_t planes = 0;
+    uint8_t palette_marker = 0;
+    int32_t width = 0;   // of the header's window; 0 when it is empty
+    int32_t height = 0;
+};
+
+// Reads the format from the entry's first 128 bytes and the byte in front of
+// its last 768; an entry too short for both gives an all-zero format.
+PcxFormat pcx_format_of(const uint8_t* entry, size_t size);
+PcxFormat read_pcx_format(const char* path, int32_t offset, int32_t size);
+PcxFault check_pcx_format(const PcxFormat& format, int32_t width, int32_t height);
+
 // Decodes `height` rows of `width` indices into `indices`, which has room for
 // `capacity` bytes. Runs that cross a row end are written whole (the output
 // runs ahead of row x width). Never reads beyond the entry's `size` bytes

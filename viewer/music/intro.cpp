@@ -8,6 +8,7 @@
 #include "viewer/graphics/pcx.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/shell/display.h"
+#include "viewer/shell/screen_pictures.h"
 
 namespace {
 
@@ -44,6 +45,8 @@ void show_faded(const uint16_t* table, int32_t level, const uint16_t* picture) {
 
 }  // namespace
 
+const PictureSlot intro_picture = {"knark.pcx", PICTURE_PCX, SOURCE_WIDTH, SOURCE_WIDTH, SOURCE_HEIGHT, SOURCE_HEIGHT};
+
 void double_intro_picture_565(const uint8_t* indices, const uint8_t* palette, uint16_t* picture) {
     double_picture<pack_rgb565, 0x7BEF>(indices, palette, picture);
 }
@@ -63,7 +66,7 @@ void run_intro(const char* name) {
     build_fade_table(table.data());
 
     {
-        const ArchiveEntry& entry = require_pcx_entry(name);
+        const ArchiveEntry& entry = require_pcx_entry(name, SOURCE_WIDTH, SOURCE_HEIGHT);
         std::vector<uint8_t> indices(SOURCE_PIXELS);
         uint8_t palette[768];
         decode_pcx_entry(archive_path, SOURCE_WIDTH, SOURCE_HEIGHT, entry.offset, entry.size, indices.data(),

@@ -11,6 +11,7 @@
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/program_state.h"
 #include "viewer/shell/screen_furniture.h"
+#include "viewer/shell/screen_pictures.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ constexpr int32_t COLUMN_WIDTH = 213;
 constexpr size_t STRIP_PIXELS = static_cast<size_t>(FRAME_WIDTH) * STRIP_ROWS;
 constexpr int32_t GREY = 192;
 
+}  // namespace
+
+const PictureSlot selector_picture = {"music.jpg", PICTURE_JPEG, FRAME_WIDTH, FRAME_WIDTH, STRIP_ROWS, STRIP_ROWS};
+
+namespace {
 
 // The selector's buffers and state for one run.
 struct Selector {
@@ -83,7 +89,7 @@ struct Selector {
     }
 
     void prepare() {
-        decode_jpeg_entry_bgr("music.jpg", FRAME_WIDTH, STRIP_ROWS, STRIP_ROWS, picture.data(), picture.size());
+        decode_jpeg_picture_bgr(selector_picture, picture.data(), picture.size());
         begin_frame();
         std::memcpy(saved.data(), frame_buffer + static_cast<size_t>(STRIP_TOP) * FRAME_WIDTH, STRIP_PIXELS * 2);
         pack_bgr_row(picture.data(), dimmed.data(), STRIP_PIXELS);

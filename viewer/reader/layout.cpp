@@ -15,6 +15,7 @@
 
 ArticleImage* article_images = nullptr;
 int32_t article_image_count = 0;
+std::string layout_picture;
 uint8_t* converted_text = nullptr;
 
 namespace {
@@ -26,6 +27,9 @@ constexpr int32_t PICTURE_GAP = 5;
 // A picture name is at most 12 characters; with its ">" that is 13 bytes.
 constexpr size_t PICTURE_NAME_BYTES = 13;
 constexpr size_t PIXEL_SLACK = 4096;
+
+// The names of the article's pictures, in the order of their records.
+std::vector<std::string> picture_names;
 constexpr int32_t LINE_HEIGHTS[3] = {15, 20, 45};
 
 struct Tag {
@@ -210,7 +214,10 @@ private:
             ++pos_;
             return true;
         }
+        // Records made without a tag (by hand, in the tests) have no name.
+        if (static_cast<size_t>(k) < picture_names.size()) layout_picture = picture_names[static_cast<size_t>(k)];
         if (open_picture_ >= 0) fatal_error("Images to close (overwriting)\n");
+        layout_picture.clear();
         ArticleImage& picture = article_images[k];
         picture.x = left_;
         picture.y = y_;
@@ -365,6 +372,8 @@ private:
 void start_article_images() {
     release_article_images();
     article_images = new ArticleImage[IMAGE_TABLE_ROOM]{};
+    picture_names.clear();
+    layout_picture.clear();
     article_image_count = 0;
 }
 
@@ -385,9 +394,14 @@ void read_image_tag(const uint8_t* source, size_t size, size_t& position) {
         const uint8_t b = position < size ? source[position] : 0;
         ++position;
         if (b == '>') break;
-        if (length == PICTURE_NAME_BYTES - 1) fatal_error("Error in image tag (filename to long?)\n");
+        if (length == PICTURE_NAME_BYTES - 1) {
+            layout_picture = name;
+            fatal_error("Error in image tag (filename to long?)\n");
+        }
         name[length++] = static_cast<char>(b);
     }
+    layout_picture = name;
+    picture_names.emplace_back(name);
 
     const ArchiveEntry& entry = require_archive_entry(name);
     uint32_t width = 0, height = 0;
@@ -406,6 +420,7 @@ void read_image_tag(const uint8_t* source, size_t size, size_t& position) {
     record = ArticleImage{converted, static_cast<int32_t>(width), static_cast<int32_t>(height), 0, 0};
     ++article_image_count;
     if (article_image_count > MAX_IMAGES) fatal_error("To many images in article (max 20)\n");
+    layout_picture.clear();
 }
 
 size_t convert_markup(const uint8_t* source, size_t size) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 enum StyleBits : uint8_t {
@@ -77,6 +78,11 @@ struct ArticleImage {
 
 extern ArticleImage* article_images;
 extern int32_t article_image_count;
+
+// The name of the picture the layout is reading or placing, so that a report
+// of a condition it ended on there can say which picture it was about;
+// empty while it handles no picture.
+extern std::string layout_picture;
 
 // The converted text of the article being laid out.
 extern uint8_t* converted_text;

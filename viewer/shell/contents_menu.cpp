@@ -15,6 +15,7 @@
 #include "viewer/shell/program_state.h"
 #include "viewer/shell/quit_quiz.h"
 #include "viewer/shell/screen_furniture.h"
+#include "viewer/shell/screen_pictures.h"
 
 float scroll_position = 0.0f;
 float scroll_speed = 0.0f;
@@ -26,6 +27,12 @@ constexpr int32_t LIST_TOP = 165;       // buffer row of table row 0
 constexpr int32_t ROW_HEIGHT = 60;
 constexpr float SCROLL_END = 1520.0f;
 constexpr size_t PICTURE_BYTES = 921600;  // 640 x 480 x 3
+
+}  // namespace
+
+const PictureSlot contents_row_picture = {nullptr, PICTURE_JPEG, 640, 640, 60, 480};
+
+namespace {
 
 // The row the last visit returned; a visit that opens with Return already
 // held returns it again (row 1, the first article, before any visit).
@@ -48,7 +55,7 @@ void draw_keyed(int32_t x, int32_t y, int font, const char* text, int extra, int
 }
 
 void draw_picture_row(const ContentsRow& row, int32_t top, uint8_t* picture, int32_t pitch, uint16_t* origin) {
-    decode_jpeg_entry_bgr(row.file, 640, 60, 480, picture, PICTURE_BYTES);
+    decode_jpeg_picture_bgr(contents_row_picture, picture, PICTURE_BYTES, row.file);
     for (int y = 0; y < 60; ++y) {
         uint16_t* dst = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(origin) +
                                                     static_cast<ptrdiff_t>(top - 10 + y) * pitch);

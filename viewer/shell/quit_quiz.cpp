@@ -11,6 +11,7 @@
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/random.h"
+#include "viewer/shell/screen_pictures.h"
 
 namespace {
 
@@ -20,6 +21,8 @@ constexpr size_t PICTURE_BYTES = PANEL_W * PANEL_H * 3;
 constexpr int32_t BAR_ROWS = 22;
 
 }  // namespace
+
+const PictureSlot quiz_picture = {"quit.jpg", PICTURE_JPEG, PANEL_W, PANEL_W, PANEL_H, PANEL_H};
 
 void draw_answer_bar_565(int32_t y, int32_t x1, int32_t x2, int32_t r, int32_t g, int32_t b, int32_t pitch,
                          uint16_t* destination) {
@@ -50,7 +53,7 @@ int run_quit_quiz() {
 
     std::vector<uint16_t> panel(PANEL_W * PANEL_H);
     std::vector<uint8_t> picture(PICTURE_BYTES);
-    decode_jpeg_entry_bgr("quit.jpg", PANEL_W, PANEL_H, PANEL_H, picture.data(), PICTURE_BYTES);
+    decode_jpeg_picture_bgr(quiz_picture, picture.data(), PICTURE_BYTES);
 
     begin_frame();
     pack_bgr_row(picture.data(), panel.data(), panel.size());

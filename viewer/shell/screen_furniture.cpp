@@ -4,6 +4,7 @@
 
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/shell/screen_pictures.h"
 
 uint16_t* backdrop_buffer = nullptr;
 Image song_title_image[3];
@@ -19,14 +20,22 @@ void draw_scroll_bar(int32_t dot) {
     scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
 }
 
+const PictureSlot song_title_pictures[3] = {
+    {"sng1.jpg", PICTURE_JPEG, 1, FRAME_WIDTH - song_title_x[0], 1, 50},
+    {"sng2.jpg", PICTURE_JPEG, 1, FRAME_WIDTH - song_title_x[1], 1, 50},
+    {"sng3.jpg", PICTURE_JPEG, 1, FRAME_WIDTH - song_title_x[2], 1, 50},
+};
+const PictureSlot backdrop_picture = {"bak5.jpg", PICTURE_JPEG, 640, 640, 330, 380};
+const PictureSlot top_banner_picture = {"topa.jpg", PICTURE_JPEG, 1, 640, 1, 100};
+const PictureSlot bottom_strip_picture = {"bunn6.jpg", PICTURE_JPEG, 1, 640, 1, 50};
+const PictureSlot scroll_bar_picture = {"scroll.pcx", PICTURE_PCX, 80, 80, 5, 5};
+const PictureSlot scroll_dot_picture = {"dot.pcx", PICTURE_PCX, 4, 4, 3, 3};
+
 void load_screen_furniture() {
     backdrop_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));
-    for (int i = 0; i < 3; ++i) {
-        static const char* const names[3] = {"sng1.jpg", "sng2.jpg", "sng3.jpg"};
-        load_jpeg_entry_checked(song_title_image[i], names[i], 1, FRAME_WIDTH - song_title_x[i], 1, 50);
-    }
+    for (int i = 0; i < 3; ++i) load_picture(song_title_image[i], song_title_pictures[i]);
     Image backdrop;
-    load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380);
+    load_picture(backdrop, backdrop_picture);
     backdrop.blit(0, 100, FRAME_PITCH, backdrop_buffer);
     backdrop.release();
     uint8_t* rows = reinterpret_cast<uint8_t*>(backdrop_buffer) + 100 * FRAME_PITCH;

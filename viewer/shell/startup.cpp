@@ -18,6 +18,7 @@
 #include "viewer/shell/program_state.h"
 #include "viewer/shell/random.h"
 #include "viewer/shell/screen_furniture.h"
+#include "viewer/shell/screen_pictures.h"
 
 namespace {
 
@@ -101,13 +102,13 @@ int viewer_main() {
     cut_fonts();
     fill_font_table();
     load_screen_furniture();
-    run_intro("knark.pcx");
+    run_intro(intro_picture.name);
     if (!sound_off) play_music();
 
-    load_jpeg_entry_checked(top_banner, "topa.jpg", 1, 640, 1, 100);
-    load_jpeg_entry_checked(bottom_strip, "bunn6.jpg", 1, 640, 1, 50);
-    load_pcx_entry(scroll_bar_image, "scroll.pcx", 80, 5);
-    load_pcx_entry(scroll_dot_image, "dot.pcx", 4, 3);
+    load_picture(top_banner, top_banner_picture);
+    load_picture(bottom_strip, bottom_strip_picture);
+    load_picture(scroll_bar_image, scroll_bar_picture);
+    load_picture(scroll_dot_image, scroll_dot_picture);
 
     begin_frame();
     top_banner.blit(0, 0, frame_pitch, frame_buffer);

@@ -77,6 +77,29 @@ def grey_jpeg(width, height):
             + scan + b"\xFF\xD9")
 
 
+def pcx(window, indices_of_row, palette, bits=8, planes=1):
+    """A PCX entry: the header with its window (x_min, y_min, x_max, y_max),
+    `bits` and `planes`, every pixel coded as a run of one, the palette
+    marker and the 768 palette bytes."""
+    x_min, y_min, x_max, y_max = window
+    width = x_max - x_min + 1
+    header = bytearray(128)
+    header[0:4] = bytes([0x0A, 5, 1, bits])
+    header[4:12] = struct.pack("<HHHH", x_min, y_min, x_max, y_max)
+    header[65] = planes
+    header[66:68] = struct.pack("<H", width)
+    body = bytearray()
+    for y in range(y_max - y_min + 1):
+        for v in indices_of_row(y)[:width]:
+            body += bytes([0xC1, v])
+    return bytes(header) + bytes(body) + b"\x0C" + palette
+
+
+def with_pcx_format(entry, bits, planes):
+    """The same entry claiming another depth in its header."""
+    return entry[:3] + bytes([bits]) + entry[4:65] + bytes([planes]) + entry[66:]
+
+
 def main():
     case, source, out = sys.argv[1:4]
     entries = read_archive(source)
@@ -109,7 +132,18 @@ def main():
         # The intro's picture: the header, a little of its run-length data
         # and the palette.
         knark = data[b"knark.pcx"]
-        archive, _ = pack(replace(entries, b"knark.pcx", knark[:128 + 300] + knark[-768:]))
+        archive, _ = pack(replace(entries, b"knark.pcx", knark[:128 + 300] + knark[-769:]))
+    elif case in ("knark_24bit", "font_4plane_1bit"):
+        name, bits, planes = (b"knark.pcx", 8, 3) if case == "knark_24bit" else (b"font3.pcx", 1, 4)
+        archive, _ = pack(replace(entries, name, with_pcx_format(data[name], bits, planes)))
+    elif case in ("scroll_64x64", "knark_319x200", "dot_good"):
+        name, window = {"scroll_64x64": (b"scroll.pcx", (0, 0, 63, 63)),
+                        "knark_319x200": (b"knark.pcx", (0, 0, 318, 199)),
+                        # A good file from another writer: its window does
+                        # not start at 0, 0.
+                        "dot_good": (b"dot.pcx", (10, 20, 13, 22))}[case]
+        palette = data[name][-768:]
+        archive, _ = pack(replace(entries, name, pcx(window, lambda y: [1 + y % 3] * 400, palette)))
     else:
         sys.exit("damaged_issue: unknown case " + case)
     with open(out + "/quorlix6.qrx", "wb") as f:
