@@ -35,11 +35,15 @@ bool write_all(int fd, const uint8_t* src, size_t n) {
 }  // namespace
 
 bool read_settings_file(const char* path, Settings& record) {
-    int fd = ::open(path, O_RDONLY);
+    // Only a regular file is a settings file. A folder opens like a file and
+    // reads as nothing; a named pipe would block the open until a writer
+    // came, and a device reads whatever it gives. The open does not wait
+    // (the flag does nothing to a regular file's reads), and the check is
+    // made on what was opened, so nothing can be swapped in between.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
-    // A folder opens like a file but reads as nothing: it is no settings file.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }

@@ -43,7 +43,6 @@ View view;
 constexpr const char* dialog_css =
     "window, window * { font-family: sans-serif; font-size: 8pt; }"
     "button { min-height: 0; min-width: 0; padding: 0 4px; }"
-    "entry { min-height: 0; min-width: 0; padding: 0 3px; }"
     "combobox button { padding: 0 2px; }"
     "checkbutton { padding: 0; }"
     "checkbutton check { min-width: 12px; min-height: 12px; margin: 0 4px 0 0; }";
@@ -140,16 +139,6 @@ GtkWidget* check_box(const char* text, int control) {
     return box;
 }
 
-// The list's drop-down button is part of the list, not a stop of its own:
-// Tab goes from the list's edit field straight to the next control, and the
-// keyboard opens the list with Alt+Down.
-void keep_list_button_out_of_focus(GtkWidget* widget, gpointer) {
-    if (GTK_IS_TOGGLE_BUTTON(widget))
-        gtk_widget_set_can_focus(widget, FALSE);
-    else if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), keep_list_button_out_of_focus, nullptr);
-}
-
 GtkWidget* push_button(const char* text, int control) {
     GtkWidget* button = gtk_button_new_with_label(text);
     g_signal_connect(button, "clicked", G_CALLBACK(on_command), GINT_TO_POINTER(control));
@@ -196,9 +185,10 @@ void create_settings_dialog() {
     view.cancel = push_button("Cancel", control_cancel);
     place(fixed, view.cancel, {99, 79, 70, 14}, "Closes and keeps the magazine's settings as they were.");
 
-    view.sample_rate = gtk_combo_box_text_new_with_entry();
-    gtk_entry_set_width_chars(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(view.sample_rate))), 1);
-    gtk_container_forall(GTK_CONTAINER(view.sample_rate), keep_list_button_out_of_focus, nullptr);
+    // A list to choose from, with no field to type into: typed text would
+    // clear the selection, and OK would then store a choice the magazine
+    // refuses. The keyboard opens it with Space or Alt+Down.
+    view.sample_rate = gtk_combo_box_text_new();
     g_signal_connect(view.sample_rate, "changed", G_CALLBACK(on_command), GINT_TO_POINTER(control_sample_rate));
     place(fixed, view.sample_rate, {5, 55, 87, closed_list_height},
           "Any rate turns the magazine's music on (it always plays at\n"

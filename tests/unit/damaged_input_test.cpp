@@ -2,6 +2,7 @@
 // kept as a small fixture: what the reader does with it now.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -118,14 +119,46 @@ TEST(DamagedJpeg, TheScreensLoaderEndsNamingAPictureWithTooManyScans) {
     fake_reset();
 }
 
-// A folder opens like a file on Linux and reads as nothing: the viewer took
-// a folder named qrx.cfg for an empty settings file and started with sound.
-TEST(DamagedSettings, AFolderIsNoSettingsFile) {
+// Only a regular file is a settings file. A folder opens like a file on
+// Linux and read as nothing: the viewer took one named qrx.cfg for an empty
+// settings file and started with sound. A named pipe blocked the open for
+// ever (the alarm ends the test program if it blocks again); a device reads
+// whatever it gives. A link to a regular file is read through.
+struct SettingsPathCase {
+    const char* name;
+    void (*make)();
+    bool read;
+    friend void PrintTo(const SettingsPathCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamagedSettings : public testing::TestWithParam<SettingsPathCase> {};
+
+TEST_P(DamagedSettings, OnlyARegularFileIsRead) {
     TempDir dir;
-    ASSERT_EQ(::mkdir("qrx.cfg", 0755), 0);
+    const SettingsPathCase& c = GetParam();
+    c.make();
     Settings record{3, 1, 0, 1};
-    EXPECT_FALSE(read_settings_file("qrx.cfg", record));
-    EXPECT_EQ(record.sample_rate_choice, 3);
-    EXPECT_EQ(record.vsync, 1);
-    EXPECT_EQ(record.background, 1);
+    ::alarm(10);
+    EXPECT_EQ(read_settings_file("qrx.cfg", record), c.read);
+    ::alarm(0);
+    // A refused file leaves the record as it was; the link's target holds
+    // choice 1 with every option off.
+    const Settings expected = c.read ? Settings{1, 0, 0, 0} : Settings{3, 1, 0, 1};
+    EXPECT_EQ(record.sample_rate_choice, expected.sample_rate_choice);
+    EXPECT_EQ(record.vsync, expected.vsync);
+    EXPECT_EQ(record.mmx, expected.mmx);
+    EXPECT_EQ(record.background, expected.background);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DamagedSettings,
+    testing::Values(SettingsPathCase{"folder", [] { ASSERT_EQ(::mkdir("qrx.cfg", 0755), 0); }, false},
+                    SettingsPathCase{"named_pipe", [] { ASSERT_EQ(::mkfifo("qrx.cfg", 0644), 0); }, false},
+                    SettingsPathCase{"device", [] { ASSERT_EQ(::symlink("/dev/zero", "qrx.cfg"), 0); }, false},
+                    SettingsPathCase{"link_to_a_file",
+                                     [] {
+                                         write_file("real.cfg", std::string("\x01\x00\x00\x00\x00\x00\x00", 7));
+                                         ASSERT_EQ(::symlink("real.cfg", "qrx.cfg"), 0);
+                                     },
+                                     true}),
+    [](const testing::TestParamInfo<SettingsPathCase>& i) { return std::string(i.param.name); });
