@@ -244,10 +244,8 @@ TEST_F(FontSheet, PaletteIsAGreyRampOnBlack) {
     }
 }
 
-TEST_F(FontSheet, DefaultGlyphAndSpacesAreBlackEveryOtherGlyphIsLit) {
+TEST_F(FontSheet, SpacesAreBlackEveryOtherGlyphIsLit) {
     ASSERT_EQ(sheet_.size(), 320u * 240u);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) EXPECT_EQ(at(x, y), 0) << "default glyph " << x << "," << y;
     for (int i = 0; i < glyph_rect_count; ++i) {
         const GlyphRect& r = glyph_rects[i];
         int brightest = 0;
@@ -260,8 +258,47 @@ TEST_F(FontSheet, DefaultGlyphAndSpacesAreBlackEveryOtherGlyphIsLit) {
     }
 }
 
+TEST_F(FontSheet, CodesWithoutAGlyphDrawAsASmallBlobInEveryFont) {
+    // Cut as the viewer cuts: every slot from the 2 x 2 corner first, then
+    // the glyphs of their own.
+    const uint8_t* pal = palette_of(file_);
+    std::vector<uint16_t> pixels(sheet_.size());
+    for (size_t k = 0; k < sheet_.size(); ++k) {
+        const uint8_t* c = pal + 3 * sheet_[k];
+        pixels[k] = pack_rgb565(c[0], c[1], c[2]);
+    }
+    cut_fonts_from_sheet(pixels.data());
+    auto lit = [](const Image& glyph) {
+        int count = 0;
+        for (int32_t k = 0; k < glyph.width() * glyph.height(); ++k) count += glyph.pixels()[k] != 0 ? 1 : 0;
+        return count;
+    };
+    for (int font = 0; font < 3; ++font) {
+        for (const char* c = ";=@[]$"; *c; ++c) {
+            const Image& glyph = font_table[font]->glyphs[static_cast<uint8_t>(*c)];
+            EXPECT_EQ(glyph.width(), 2) << "font " << font << " '" << *c << "'";
+            EXPECT_EQ(glyph.height(), 2) << "font " << font << " '" << *c << "'";
+            EXPECT_GT(lit(glyph), 0) << "font " << font << " '" << *c << "' draws as nothing";
+        }
+        // The medium font's asterisk is its own 20 x 20 star; elsewhere it
+        // is a blob like the others.
+        const Image& star = font_table[font]->glyphs[static_cast<uint8_t>('*')];
+        EXPECT_EQ(star.width(), font == 1 ? 20 : 2) << "font " << font;
+        EXPECT_GT(lit(star), font == 1 ? 40 : 0) << "font " << font;
+    }
+    // The corner's right column is the top of the small a's first: lit, it
+    // would put a dot beside every a.
+    const GlyphRect* a = rect(0, 'a');
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->x1, 1);
+    ASSERT_EQ(a->y1, 0);
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(at(1, y), 0) << "row " << y << " of the small a's first column";
+}
+
 TEST_F(FontSheet, NothingIsDrawnOutsideTheGlyphRectangles) {
     std::vector<bool> inside(320 * 240, false);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) inside[static_cast<size_t>(y) * 320 + x] = true;  // the blob
     for (int i = 0; i < glyph_rect_count; ++i) {
         const GlyphRect& r = glyph_rects[i];
         for (int y = r.y1; y <= r.y2; ++y)

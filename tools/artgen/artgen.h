@@ -46,7 +46,8 @@ std::vector<uint8_t> encode_jpeg(const RgbPicture& picture, int quality = 90);
 constexpr int SONG_TITLE_X[3] = {22, 77, 131};
 
 // The font sheet "font3.pcx": 320 x 240, a grey ramp (index i is grey i),
-// every glyph of the three fonts drawn light on black into its rectangle.
+// every glyph of the three fonts drawn light on black into its rectangle,
+// and a blob in the top-left corner that codes without a glyph draw as.
 IndexedPicture make_font_sheet();
 
 // Screen furniture.

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int SHEET_W = 320;
 constexpr int SHEET_H = 240;
+constexpr int DEFAULT_GLYPH_SIZE = 2;
 
 std::string utf8_of(uint32_t cp) {
     if (cp < 0x80) return std::string(1, static_cast<char>(cp));
@@ -156,9 +157,14 @@ IndexedPicture make_font_sheet() {
                 if (level > cell) cell = level;
             }
     }
-    // The 2 x 2 default glyph every slot starts with stays black.
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 2; ++x) sheet.indices[static_cast<size_t>(y) * SHEET_W + x] = 0;
+    // Every code without a glyph of its own (; = @ [ ] $ and the rest) is
+    // cut from the 2 x 2 corner: it draws as a small blob. Its right column
+    // is also the first column of the small a, which must stay dark, so the
+    // blob is the left column alone.
+    for (int y = 0; y < DEFAULT_GLYPH_SIZE; ++y) {
+        sheet.indices[static_cast<size_t>(y) * SHEET_W] = 255;
+        sheet.indices[static_cast<size_t>(y) * SHEET_W + 1] = 0;
+    }
     return sheet;
 }
 
