@@ -1,5 +1,5 @@
-// Inline pictures of scenes: a tracker's pattern editor and a party hall at
-// night.
+// Inline pictures of scenes: the pattern editor of Sildetrak, the tracker
+// the crew's musicians use, and a party hall at night.
 #include "tools/artgen/effects.h"
 
 namespace artgen {
@@ -44,8 +44,8 @@ RgbPicture make_tracker() {
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < W; ++x) c.at(x, y) = mix(hex(0x6a7aa8), hex(0x303c62), static_cast<float>(y) / 11.0f);
     fill_rect(c, 0, 0, W, 1, hex(0xa8b8e0));
-    mono_text(c, 3, 9, "QTRACK", hex(0xffffff), true);
-    mono_text(c, 40, 9, "PAT 0C  ORD 05/1A  BPM 138  SPD 6", hex(0xdce6ff));
+    mono_text(c, 3, 9, "SILDETRAK", hex(0xffffff), true);
+    mono_text(c, 58, 9, "PAT 0C  ORD 05/1A  BPM 138  SPD 6", hex(0xdce6ff));
 
     // Channel headers with their level meters.
     const int row_x = 3, first_channel = 16, channel_w = 70;
@@ -115,13 +115,22 @@ void box(Canvas& c, float x0, float y0, float x1, float y1, Rgb colour, float al
         for (int x = static_cast<int>(x0 * PS); x < static_cast<int>(x1 * PS); ++x) c.blend(x, y, colour, alpha);
 }
 
+// What the big screen shows, u and v from 0 to 1 across it: a rotozoomer,
+// a chequered plate turned and zoomed towards the viewer, with a copper bar
+// across it. No group's name: the same hall stands for every party.
 Rgb screen_picture(float u, float v) {
-    // What the big screen shows: a plasma behind a bright logo band.
-    const float p = std::sin(u * 9.0f) + std::sin(v * 7.0f + 1.0f) + std::sin((u + v) * 6.0f) +
-                    std::sin(std::hypot(u - 0.6f, v - 0.4f) * 14.0f);
-    const Rgb plasma = ramp({hex(0x1020a0), hex(0xa020c0), hex(0xff6040), hex(0xffe070), hex(0x30c0ff), hex(0x1020a0)},
-                            (p + 4.0f) / 8.0f);
-    return plasma * 0.75f;
+    const float x = (u - 0.5f) * 2.05f, y = v - 0.5f;
+    const float turn = 0.55f, zoom = 4.2f + 1.6f * y;
+    const float tx = (x * std::cos(turn) - y * std::sin(turn)) * zoom + 0.3f;
+    const float ty = (x * std::sin(turn) + y * std::cos(turn)) * zoom + 0.1f;
+    const float fx = tx - std::floor(tx), fy = ty - std::floor(ty);
+    const bool light = (static_cast<int>(std::floor(tx)) + static_cast<int>(std::floor(ty))) % 2 == 0;
+    // Each tile lit from its middle, like the textures of the day.
+    const float centre = 1.0f - std::hypot(fx - 0.5f, fy - 0.5f) * 1.2f;
+    Rgb plate = light ? mix(hex(0xc04010), hex(0xffd060), centre) : mix(hex(0x081838), hex(0x2080a0), centre * 0.7f);
+    const float bar = std::exp(-std::pow((v - 0.72f) * 9.0f, 2.0f));
+    plate = mix(plate, ramp({hex(0x6010a0), hex(0xf0e0ff), hex(0x6010a0)}, clamp01((v - 0.6f) * 4.2f)), bar * 0.8f);
+    return plate * 0.8f;
 }
 
 // A figure from the waist up, its head `head` units above `base` (scaled):
@@ -175,13 +184,6 @@ RgbPicture make_party() {
             const float u = (x / float(PS) - sx0) / (sx1 - sx0), v = (y / float(PS) - sy0) / (sy1 - sy0);
             c.at(x, y) = screen_picture(u, v);
         }
-    TextOptions logo;
-    logo.pixel_size = 11.0f * PS;
-    logo.slant = 0.15f;
-    const TextMask word = render_text(FontFace::SansBold, "QUORLIX", logo);
-    const int wx = static_cast<int>((sx0 + sx1) / 2 * PS) - word.mask.width / 2, wy = static_cast<int>(19 * PS);
-    c.paint(blurred(padded(word.mask, 12), 2.5f * PS), wx - 12, wy - 12, hex(0x000000), 0.6f);
-    c.paint_with(word.mask, wx, wy, [&](int, int y) { return chrome(clamp01((y - wy) / float(word.mask.height))); });
     {
         Mask screen_mask(W * PS, H * PS);
         for (int y = static_cast<int>(sy0 * PS); y < static_cast<int>(sy1 * PS); ++y)
