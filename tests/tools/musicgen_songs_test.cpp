@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/musicgen/score.h"
 #include "tools/musicgen/songs.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,8 @@ TEST_F(Songs, EachLoadsWithoutLogMessagesAndLastsAtLeastNinetySeconds) {
         for (const std::string& line : m.log) ADD_FAILURE() << song.file << ": " << line;
         EXPECT_EQ(metadata(m.mod, "type"), "xm");
         EXPECT_EQ(metadata(m.mod, "title"), song.title);
+        // What a player shows as the program the song was made with.
+        EXPECT_EQ(metadata(m.mod, "tracker"), SONG_TRACKER) << song.file;
         const double seconds = openmpt_module_get_duration_seconds(m.mod);
         EXPECT_GE(seconds, 90.0) << song.file;
         EXPECT_LE(seconds, 180.0) << song.file;

@@ -43,6 +43,7 @@ XmSample sample_of(std::vector<int16_t> data, bool sixteen_bit) {
 XmModule tiny_module() {
     XmModule m;
     m.name = "Tiny";
+    m.tracker = "Tinytrak 1.0";
     m.channels = 2;
     m.speed = 5;
     m.bpm = 140;
@@ -86,6 +87,7 @@ TEST(XmWriter, HeaderFieldsStandAtTheirOffsets) {
     EXPECT_EQ(text_at(f, 17, 5), "Tiny\0"s.substr(0, 5));
     for (size_t i = 21; i < 37; ++i) EXPECT_EQ(f[i], 0) << i;
     EXPECT_EQ(f[37], 0x1A);
+    EXPECT_EQ(text_at(f, 38, 20), "Tinytrak 1.0" + std::string(8, '\0'));
     EXPECT_EQ(le16(f, 58), 0x0104u);
     EXPECT_EQ(le32(f, 60), 276u);
     EXPECT_EQ(le16(f, 64), 3u);    // song length

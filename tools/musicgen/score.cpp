@@ -190,6 +190,7 @@ XmModule assemble(const std::string& name, const Score& score, std::vector<XmIns
         fail("restart row must start a pattern inside the song");
     XmModule m;
     m.name = name;
+    m.tracker = SONG_TRACKER;
     m.channels = (score.channels() + 1) / 2 * 2;  // the tracker itself keeps channels in pairs
     m.speed = static_cast<uint16_t>(speed);
     m.bpm = static_cast<uint16_t>(bpm);

@@ -74,9 +74,13 @@ int steps(Score& score, int channel, int row, std::string_view pattern, const st
 void echo(Score& score, int from_channel, int to_channel, int delay, double volume_scale, int from_row, int to_row,
           const std::vector<XmInstrument>& instruments);
 
+// The tracker the crew's musicians save their songs with, as a song's
+// header names it.
+constexpr const char* SONG_TRACKER = "Sildetrak v2.06";
+
 // The module: the score cut into 64-row patterns (identical ones shared), the
-// song continuing from restart_row (a multiple of 64) after its end. An odd
-// channel count is made even with a silent channel.
+// song continuing from restart_row (a multiple of 64) after its end, saved
+// by SONG_TRACKER. An odd channel count is made even with a silent channel.
 XmModule assemble(const std::string& name, const Score& score, std::vector<XmInstrument> instruments, int speed,
                   int bpm, int restart_row);
 

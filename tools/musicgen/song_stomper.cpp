@@ -1,4 +1,4 @@
-// "Stomper" by Krill: breakbeat and techno at 145 BPM around E minor, with a
+// "Stomper" by Krakelur: breakbeat and techno at 145 BPM around E minor, with a
 // squelching acid line, minor-seventh rave stabs and a chip-tune hook.
 //
 //   bars  0-7   intro: the break alone, then the dark acid line
@@ -105,7 +105,7 @@ std::vector<XmInstrument> make_instruments() {
 
     v.push_back(riser_instrument("Riser", 2200, 1.2, 37, 40));
 
-    v.push_back(acid_instrument("Acid by Krill", 20, 3.5, 3.3, 30, 2.0));
+    v.push_back(acid_instrument("Acid by Krakelur", 20, 3.5, 3.3, 30, 2.0));
     v.push_back(acid_instrument("Acid hot", 42, 5.5, 3.6, 45, 2.6));
 
     // A minor seventh in just intonation: 60, 72, 90 and 108 cycles a loop.

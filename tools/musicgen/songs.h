@@ -8,7 +8,7 @@ namespace musicgen {
 
 XmModule build_aurora();   // "Aurora Drive" by Vektor
 XmModule build_lagoon();   // "Lagoon Lounge" by Mistral
-XmModule build_stomper();  // "Stomper" by Krill
+XmModule build_stomper();  // "Stomper" by Krakelur
 
 struct SongFile {
     const char* file_name;

@@ -106,7 +106,7 @@ struct XmInstrument {
 
 struct XmModule {
     std::string name;
-    std::string tracker = "Quorlix musicgen";
+    std::string tracker;  // the program the module says it was saved with
     int channels = 8;
     uint16_t speed = 6;  // ticks per row
     uint16_t bpm = 125;
