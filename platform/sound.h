@@ -35,3 +35,8 @@ void BASS_MusicFree(MusicHandle handle);
 int BASS_Stop();
 // Releases the library; harmless when it was never initialised.
 void BASS_Free();
+
+// True once the output device has gone away while the library held it (a
+// headset unplugged, the sound server ended): nothing is heard from then on,
+// and every call above stays harmless.
+bool sound_output_lost();

@@ -234,3 +234,6 @@ void BASS_Free() {
     record("BASS_Free");
     fake.sound_initialised = false;
 }
+
+// Asked once a frame: not recorded, like the keyboard's reads.
+bool sound_output_lost() { return fake.output_lost; }

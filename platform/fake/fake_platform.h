@@ -87,6 +87,7 @@ struct FakePlatform {
     bool sound_initialised = false;
     bool sound_playing = false;
     std::string playing_module;
+    bool output_lost = false;               // what sound_output_lost reports
 };
 
 extern FakePlatform fake;

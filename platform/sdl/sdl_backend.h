@@ -15,11 +15,15 @@ extern SDL_Window* window;
 extern bool close_requested;
 // Set when the renderer lost its textures; the next lock reports a lost surface.
 extern bool surface_lost;
+// The sound library's output device, 0 while none is open; set when SDL
+// reported that very device removed.
+extern SDL_AudioDeviceID audio_output;
+extern bool audio_output_removed;
 // Keys pressed since the last keyboard_get_presses.
 extern bool key_tapped[SDL_NUM_SCANCODES];
 
-// Drains SDL's event queue, noting quit, close and device-reset events and
-// key presses. Key states are kept by SDL itself.
+// Drains SDL's event queue, noting quit, close, device-reset and audio
+// device removal events and key presses. Key states are kept by SDL itself.
 void pump_events();
 
 }  // namespace sdl_backend

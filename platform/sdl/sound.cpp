@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/sdl/module_stream.h"
+#include "platform/sdl/sdl_backend.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ struct LoadedModule {
     openmpt_module* module = nullptr;
 };
 
-SDL_AudioDeviceID audio_device = 0;
+// The event pump looks for this device among the removed ones.
+SDL_AudioDeviceID& audio_device = sdl_backend::audio_output;
 int32_t output_rate = 44100;
 bool audio_started_here = false;
 MusicHandle last_handle = 0;
@@ -114,6 +116,7 @@ int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHand
     audible = Audible{};
     tail = Tail{};
     output_rate = want.freq;  // the device opens paused: the mixer runs only after BASS_Start
+    sdl_backend::audio_output_removed = false;
     audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (audio_device == 0) {
         std::fprintf(stderr, "audio: %s\n", SDL_GetError());
@@ -210,4 +213,10 @@ void BASS_Free() {
     loaded.clear();
     if (audio_started_here) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_started_here = false;
+}
+
+bool sound_output_lost() {
+    if (audio_device == 0) return false;
+    sdl_backend::pump_events();
+    return sdl_backend::audio_output_removed;
 }

@@ -19,6 +19,8 @@ DisplayOptions options;
 SDL_Window* window = nullptr;
 bool close_requested = false;
 bool surface_lost = false;
+SDL_AudioDeviceID audio_output = 0;
+bool audio_output_removed = false;
 bool key_tapped[SDL_NUM_SCANCODES];
 
 void pump_events() {
@@ -32,6 +34,9 @@ void pump_events() {
             if (e.type == SDL_QUIT) close_requested = true;
             if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) close_requested = true;
             if (e.type == SDL_RENDER_DEVICE_RESET) surface_lost = true;
+            if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_output != 0 &&
+                e.adevice.which == audio_output)
+                audio_output_removed = true;
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode < SDL_NUM_SCANCODES)
                 key_tapped[e.key.keysym.scancode] = true;
         }

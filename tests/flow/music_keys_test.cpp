@@ -216,3 +216,55 @@ TEST_F(MusicRun, TheMusicStartsAfterTheIntroAndIsTakenDownAtTheEnd) {
                                      "BASS_MusicFree(3)",   "BASS_Free"};
     EXPECT_EQ(fake_calls_starting("BASS_"), want);
 }
+
+// The sound device goes away during the run: the magazine says so once on
+// standard error, goes on without music, and the song keys and the
+// selector's choice do nothing from then on; the shutdown still releases the
+// library. Lost during the intro, the music is not started at its end.
+struct LostDevice {
+    const char* name;
+    bool during_intro;
+    bool played;
+};
+
+void PrintTo(const LostDevice& c, std::ostream* os) { *os << c.name; }
+
+class MusicLostDevice : public MusicRun, public testing::WithParamInterface<LostDevice> {};
+
+TEST_P(MusicLostDevice, GoesOnWithoutMusicAndSaysSoOnce) {
+    const LostDevice& c = GetParam();
+    write_settings(dir.path(), Settings{0, 0, 0, 0});
+    script_a_visit();
+    if (c.during_intro)
+        fake.on_present = [] { fake.output_lost = fake.output_lost || fake.presents == 40; };
+    else
+        fake.on_read = [](KeySnapshot&) { fake.output_lost = true; };
+    testing::internal::CaptureStderr();
+    const int status = run_viewer();
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fake.messages.empty());
+    const std::string line = "The sound device is gone: the magazine goes on without music\n";
+    EXPECT_EQ(said, line);
+    EXPECT_EQ(current_song, 0);
+    EXPECT_EQ(music_stopped, 0);
+    std::vector<std::string> want = {"BASS_GetVersion", "BASS_Init(-1,44100,16,1)", "BASS_Start", load_call(0)};
+    if (c.played) want.push_back("BASS_MusicPlay(1)");
+    for (const char* call : {"BASS_Stop", "BASS_MusicFree(1)", "BASS_Free"}) want.push_back(call);
+    EXPECT_EQ(fake_calls_starting("BASS_"), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(When, MusicLostDevice,
+                         testing::Values(LostDevice{"during_the_intro", true, false},
+                                         LostDevice{"in_the_contents", false, true}),
+                         [](const testing::TestParamInfo<LostDevice>& i) { return std::string(i.param.name); });
+
+TEST_F(MusicKeys, NoSoundNeverAsksAfterTheDevice) {
+    open_screens(Settings{3, 0, 0, 0});
+    fake.output_lost = true;
+    testing::internal::CaptureStderr();
+    press({KEY_F2});
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(current_song, 1);
+}

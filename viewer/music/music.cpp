@@ -1,5 +1,6 @@
 #include "viewer/music/music.h"
 
+#include <cstdio>
 #include <type_traits>
 
 #include "platform/sound.h"
@@ -13,6 +14,7 @@ static_assert(std::is_same_v<MusicHandle, uint32_t>, "music_module holds the lib
 int32_t current_song = 0;
 uint32_t music_module = 0;
 int32_t music_stopped = 0;
+int32_t music_lost = 0;
 
 namespace {
 
@@ -21,6 +23,17 @@ constexpr uint32_t OUTPUT_RATE = 44100;
 
 MusicHandle load_song(int32_t song) {
     return BASS_MusicLoad(0, song_table[song].module_file, 0, 0, MUSIC_LOAD_LOOPING);
+}
+
+// Once the sound device has gone the run goes on without music: it is said
+// once, on standard error (a message box would stop the reader), and from
+// then on the song keys and the selector's choice change nothing.
+bool output_gone() {
+    if (music_lost) return true;
+    if (sound_off || !sound_output_lost()) return false;
+    music_lost = 1;
+    std::fputs("The sound device is gone: the magazine goes on without music\n", stderr);
+    return true;
 }
 
 }  // namespace
@@ -42,7 +55,10 @@ bool start_music() {
     return true;
 }
 
-void play_music() { BASS_MusicPlay(music_module); }
+void play_music() {
+    if (output_gone()) return;
+    BASS_MusicPlay(music_module);
+}
 
 void stop_music() {
     BASS_Stop();
@@ -53,7 +69,7 @@ void stop_music() {
 void free_sound_library() { BASS_Free(); }
 
 void switch_song(int32_t song) {
-    if (song == current_song) return;
+    if (song == current_song || output_gone()) return;
     if (sound_off) {
         current_song = song;
         return;
@@ -66,6 +82,7 @@ void switch_song(int32_t song) {
 }
 
 void handle_song_keys() {
+    if (output_gone()) return;
     if (key_down[KEY_F1]) switch_song(0);
     if (key_down[KEY_F2]) switch_song(1);
     if (key_down[KEY_F3]) switch_song(2);

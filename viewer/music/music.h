@@ -8,6 +8,9 @@
 extern int32_t current_song;
 extern uint32_t music_module;  // the sound library's handle of the loaded song, 0 for none
 extern int32_t music_stopped;
+// Set once the sound device has gone away during the run: the music stays
+// off, and the song keys and the selector's choice do nothing.
+extern int32_t music_lost;
 
 // Version check, output start and the first module load; false after a
 // refusal (its message box already shown). From here on a fatal error frees

@@ -130,6 +130,7 @@ void reset_viewer_state() {
     current_song = 0;
     music_module = 0;
     music_stopped = 0;
+    music_lost = 0;
     reset_contents_menu();
     release_article_images();
     free_page_strip();
