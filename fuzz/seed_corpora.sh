@@ -36,7 +36,7 @@ if [ -f "$archive" ] && [ -x "$qrx" ]; then
 
     cp "$archive" "$corpus/archive/seed-quorlix6.qrx"
     # Small archives, so that most mutations land in the directory.
-    (cd "$entries" && "$qrx" pack "$corpus/archive/seed-small.qrx" dot.pcx humour.txt >/dev/null)
+    (cd "$entries" && "$qrx" pack "$corpus/archive/seed-small.qrx" dot.pcx editor.txt >/dev/null)
     (cd "$entries" && "$qrx" pack "$corpus/archive/seed-one.qrx" font3.pcx >/dev/null)
 
     # The PCX entries at the sizes the viewer asks for; the intro's picture
