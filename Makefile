@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ISSUE := $(BUILD)/quorlix6
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz lint install package clean
+.PHONY: all deps configure build setup run test test-sanitize bench fuzz lint install package clean
 
 all: build
 
@@ -22,6 +22,10 @@ configure: deps
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
+
+# The configurator in the built issue's folder, where `make run` reads qrx.cfg.
+setup: build
+	@cd $(ISSUE) && ./configurator
 
 run: build
 	@cd $(ISSUE) && { [ -f qrx.cfg ] || ./configurator; } && ./viewer

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 Settings settings;
@@ -80,4 +83,14 @@ bool write_settings_file(const char* path, const Settings& record) {
 
 void load_settings() { read_settings_file(settings_path, settings); }
 
-void save_settings() { write_settings_file(settings_path, settings); }
+void save_settings() {
+    if (write_settings_file(settings_path, settings)) return;
+    // The dialog goes on as if it had been written; the reader is told once.
+    static bool reported = false;
+    if (reported) return;
+    reported = true;
+    const int error = errno;
+    char folder[PATH_MAX];
+    std::fprintf(stderr, "configurator: cannot write %s in %s: %s; the settings were not saved\n", settings_path,
+                 ::getcwd(folder, sizeof folder) ? folder : "the working folder", std::strerror(error));
+}

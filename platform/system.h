@@ -21,8 +21,15 @@ WindowHandle sys_create_window(const char* class_name, const char* title);
 
 // Shows a blocking message box with no owner window. Every backend also
 // writes the same text on standard error as one line "caption: text" (a
-// trailing line feed of the text is dropped).
-void sys_message_box(const char* text, const char* caption, uint32_t style);
+// trailing line feed of the text is dropped), followed by `advice`, when
+// given, as one more line: what the reader can do next (the box shows only
+// the text). `status` is the exit status the box leads to: an interrupt
+// (SIGINT, SIGTERM) while the box is up ends the process with it at once.
+// When no box can be shown at all and the environment names an error log
+// (QUORLIX6_ERROR_LOG, set by the launcher for a start from the desktop),
+// the two lines are written to that file as well.
+void sys_message_box(const char* text, const char* caption, uint32_t style, int status,
+                     const char* advice = nullptr);
 
 // Hides (false) or shows (true) the mouse cursor.
 void sys_show_cursor(bool show);

@@ -70,13 +70,14 @@ WindowHandle sys_create_window(const char* class_name, const char* title) {
     return fake.window_fails ? 0 : 1;
 }
 
-void sys_message_box(const char* text, const char* caption, uint32_t style) {
+void sys_message_box(const char* text, const char* caption, uint32_t style, int status, const char* advice) {
     record("sys_message_box", caption);
-    fake.messages.push_back({text, caption, style});
+    fake.messages.push_back({text, caption, style, status, advice ? advice : ""});
     if (fake.echo_messages) {
         std::string t = text;
         if (!t.empty() && t.back() == '\n') t.pop_back();
         std::fprintf(stderr, "%s: %s\n", caption, t.c_str());
+        if (advice) std::fprintf(stderr, "%s\n", advice);
     }
 }
 

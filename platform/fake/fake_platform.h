@@ -30,6 +30,8 @@ struct FakeMessage {
     std::string text;
     std::string caption;
     uint32_t style;
+    int status = 0;      // the exit status the box leads to
+    std::string advice;  // the line after it on standard error, if any
 };
 
 using KeySnapshot = std::array<uint8_t, 256>;

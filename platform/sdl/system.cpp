@@ -5,6 +5,9 @@
 #include <time.h>
 
 #include <cerrno>
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +52,8 @@ namespace {
 
 bool quit_registered = false;
 
+constexpr const char* NO_DISPLAY = "no display was found (neither DISPLAY nor WAYLAND_DISPLAY names one)";
+
 // Texts are the viewer's 8-bit Latin-1; SDL and terminals want UTF-8. Text
 // that already is valid UTF-8 (a file name, say) passes unchanged.
 bool valid_utf8(const std::string& s) {
@@ -79,6 +84,43 @@ std::string to_utf8(const char* text) {
     return out;
 }
 
+// While it lives, SIGINT and SIGTERM end the process at once with `status`:
+// a message box runs its own event loop, where the viewer's close request
+// would never be seen. The earlier handlers come back afterwards.
+class InterruptEndsWith {
+public:
+    explicit InterruptEndsWith(int status) {
+        interrupt_status = status;
+        struct sigaction action {};
+        action.sa_handler = [](int) { ::_exit(interrupt_status); };
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &saved_int_);
+        sigaction(SIGTERM, &action, &saved_term_);
+    }
+    ~InterruptEndsWith() {
+        sigaction(SIGINT, &saved_int_, nullptr);
+        sigaction(SIGTERM, &saved_term_, nullptr);
+    }
+    InterruptEndsWith(const InterruptEndsWith&) = delete;
+    InterruptEndsWith& operator=(const InterruptEndsWith&) = delete;
+
+private:
+    static inline volatile sig_atomic_t interrupt_status = 0;
+    struct sigaction saved_int_ {};
+    struct sigaction saved_term_ {};
+};
+
+// A message nobody could see goes to the error log the launcher names for a
+// start from the desktop, where standard error is read by no one.
+void write_error_log(const std::string& report) {
+    const char* path = SDL_getenv("QUORLIX6_ERROR_LOG");
+    if (path == nullptr || *path == '\0') return;
+    std::FILE* log = std::fopen(path, "w");
+    if (log == nullptr) return;
+    std::fputs(report.c_str(), log);
+    std::fclose(log);
+}
+
 bool driver_is_headless(const char* name) {
     return name && (SDL_strcasecmp(name, "dummy") == 0 || SDL_strcasecmp(name, "offscreen") == 0);
 }
@@ -95,6 +137,15 @@ bool boxes_can_be_seen() {
 
 WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
     if (sdl_backend::window) return reinterpret_cast<WindowHandle>(sdl_backend::window);
+    // Without a display named there is none to find, and asking SDL to
+    // look would only add the complaints of the drivers it tries.
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (!(x11 && *x11) && !(wayland && *wayland) && !(driver && *driver)) {
+        std::fprintf(stderr, "video: %s\n", NO_DISPLAY);
+        return 0;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return 0;
@@ -104,7 +155,7 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
     const char* chosen = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen && SDL_strcasecmp(chosen, "offscreen") == 0 && !(asked && SDL_strcasecmp(asked, "offscreen") == 0)) {
-        std::fprintf(stderr, "video: no display to show the magazine on\n");
+        std::fprintf(stderr, "video: %s\n", NO_DISPLAY);
         SDL_Quit();
         return 0;
     }
@@ -127,17 +178,23 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
     return reinterpret_cast<WindowHandle>(sdl_backend::window);
 }
 
-void sys_message_box(const char* text, const char* caption, uint32_t style) {
+void sys_message_box(const char* text, const char* caption, uint32_t style, int status, const char* advice) {
     std::string line = to_utf8(text);
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    std::string title = to_utf8(caption);
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), line.c_str());
+    std::string report = to_utf8(caption) + ": " + line + "\n";
+    if (advice) report += to_utf8(advice) + "\n";
+    std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
-    if (!boxes_can_be_seen()) return;
     uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
     if ((style & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
     if ((style & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
-    SDL_ShowSimpleMessageBox(flags, title.c_str(), to_utf8(text).c_str(), nullptr);
+    bool shown = false;
+    if (boxes_can_be_seen()) {
+        InterruptEndsWith interrupts(status);
+        shown = SDL_ShowSimpleMessageBox(flags, to_utf8(caption).c_str(), to_utf8(text).c_str(), nullptr) == 0;
+        if (!shown) std::fprintf(stderr, "video: the message box could not be shown: %s\n", SDL_GetError());
+    }
+    if (!shown) write_error_log(report);
 }
 
 void sys_show_cursor(bool show) {

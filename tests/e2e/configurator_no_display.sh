@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Without a display the dialog cannot be created: one line on standard
-# error, exit status 1, and the settings file is neither read nor written.
+# Without a display the dialog cannot be created: the error line and one
+# saying no display was found on standard error, exit status 1, and the
+# settings file is neither read nor written.
 source "$(dirname "$0")/support/configurator_session.sh"
 
 write_settings 02 00 00 00 01 01 01
@@ -12,8 +13,9 @@ for display in "" ":89.7"; do
     fi
     status=$?
     [ "$status" -eq 1 ] || fail "exit status $status with DISPLAY='$display', expected 1"
-    [ "$(wc -l <stderr)" -eq 1 ] || fail "stderr is not one line: $(cat stderr)"
-    grep -qxE 'Configurator Error: Error x[0-9a-f]+' stderr || fail "stderr says: $(cat stderr)"
+    [ "$(wc -l <stderr)" -eq 2 ] || fail "stderr is not two lines: $(cat stderr)"
+    head -1 stderr | grep -qxE 'Configurator Error: Error x[0-9a-f]+' || fail "stderr says: $(cat stderr)"
+    tail -1 stderr | grep -qE '^configurator: no display was found' || fail "stderr says: $(cat stderr)"
     [ -s stdout ] && fail "stdout says: $(cat stdout)"
     expect_settings 02 00 00 00 01 01 01
     ls qrx.cfg?* >/dev/null 2>&1 && fail "a temporary file was left: $(ls)"

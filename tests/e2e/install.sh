@@ -71,6 +71,13 @@ for f in quorlix6.qrx aurora.xm lagoon.xm stomper.xm; do
 done
 echo "ok   per-user folder and viewer started in it"
 
+# Standard error is no terminal here, as for a start from the desktop: the
+# viewer is given the error log in its folder, and the launcher says so.
+tr '\0' '\n' <"/proc/$viewer_pid/environ" | grep -qxF "QUORLIX6_ERROR_LOG=$folder/last-error.txt" \
+    || fail "the viewer was not given the error log $folder/last-error.txt"
+grep -qF "$folder/last-error.txt" "$home/viewer.log" || fail "the launcher does not mention the error log"
+echo "ok   error log for a start without a terminal"
+
 sleep 1
 kill -TERM "$viewer_pid"
 wait "$viewer_pid"

@@ -29,7 +29,8 @@ check() {  # name, expected line, then the settings bytes (or "none")
     fi
 }
 
-check missing_file "Quorlix Six Error: Error Loading Configuration file" none
+check missing_file "Quorlix Six Error: Error Loading Configuration file
+There is no readable qrx.cfg in $(cd "$work" && pwd -P); run the configurator (quorlix6-setup, or make setup in the source tree) and press OK to make one." none
 check choice_minus_one "Du er sannsynligvis homofil: Incorrect sampling rate" '\xff\xff\xff\xff\x00\x00\x00'
 check choice_four "Du er sannsynligvis homofil: Incorrect sampling rate" '\x04\x00\x00\x00\x00\x00\x00'
 exit $fail

@@ -33,6 +33,7 @@ struct FailureCase {
     const char* caption;
     uint32_t style;
     int status;
+    const char* advice = "";  // part of the line after the message; "" for none
     friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,13 +41,17 @@ class StartupFailure : public Startup, public testing::WithParamInterface<Failur
 
 const FailureCase failure_cases[] = {
     {"no_settings_file", [](const std::string& d) { std::remove((d + "/qrx.cfg").c_str()); },
-     "Error Loading Configuration file", "Quorlix Six Error", MB_OK, 0},
+     "Error Loading Configuration file", "Quorlix Six Error", MB_OK, 0,
+     "run the configurator (quorlix6-setup, or make setup in the source tree) and press OK to make one."},
+    {"no_archive", [](const std::string& d) { std::remove((d + "/quorlix6.qrx").c_str()); },
+     "Can't open archive quorlix6.qrx", "!Quorlix Issue Six!", MB_ICONERROR, 1, "; to read the installed issue, run quorlix6."},
     {"window", [](const std::string&) { fake.window_fails = true; }, "Couldn't create window",
      "!Quorlix Issue Six!", MB_ICONERROR, 1},
     {"sound_version", [](const std::string&) { fake.version = 0x00070000; }, "BASS version 0.8 was not loaded",
      "Incorrect BASS.DLL", MB_OK, 0},
     {"sound_device", [](const std::string&) { fake.results["BASS_Init"] = -1; }, "Can't initialize device",
-     "Du er sannsynligvis homofil", MB_OK, 0},
+     "Du er sannsynligvis homofil", MB_OK, 0,
+     "run the configurator (quorlix6-setup, or make setup in the source tree) and choose NO SOUND."},
     {"first_module", [](const std::string&) { fake.missing_modules.insert("aurora.xm"); }, "BASS",
      "!Quorlix Issue Six!", MB_ICONERROR, 1},
     {"sample_rate_4", [](const std::string& d) { write_settings(d, Settings{4, 0, 0, 0}); },
@@ -73,6 +78,12 @@ TEST_P(StartupFailure, EndsWithItsMessageAndStatus) {
     EXPECT_EQ(fake.messages[0].text, c.text);
     EXPECT_EQ(fake.messages[0].caption, c.caption);
     EXPECT_EQ(fake.messages[0].style, c.style);
+    // An interrupt while the box is up ends with the same status.
+    EXPECT_EQ(fake.messages[0].status, c.status);
+    if (*c.advice == '\0')
+        EXPECT_EQ(fake.messages[0].advice, "");
+    else
+        EXPECT_NE(fake.messages[0].advice.find(c.advice), std::string::npos) << fake.messages[0].advice;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartupFailure, testing::ValuesIn(failure_cases),

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "viewer/shell/advice.h"
 #include "viewer/shell/fatal.h"
 
 ArchiveDirectory archive_directory;
@@ -73,13 +74,15 @@ DirectoryFault read_records(int fd, int64_t file_size, int32_t count, ArchiveDir
 
 }  // namespace
 
+constexpr const char* CANT_OPEN = "Can't open archive ";
+
 bool read_archive_directory(const char* path, ArchiveDirectory& out, std::string& error) {
     free_names(out);
     int fd = ::open(path, O_RDONLY);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0) ::close(fd);
-        error = std::string("Can't open archive ") + path;
+        error = std::string(CANT_OPEN) + path;
         return false;
     }
     int32_t count = 0;
@@ -95,7 +98,11 @@ bool read_archive_directory(const char* path, ArchiveDirectory& out, std::string
 
 void load_archive_directory(const char* path) {
     std::string error;
-    if (!read_archive_directory(path, archive_directory, error)) fatal_error(error.c_str());
+    if (read_archive_directory(path, archive_directory, error)) return;
+    // An archive that is not there at all is most often a viewer started in
+    // another folder than its issue's.
+    const bool absent = error.compare(0, std::strlen(CANT_OPEN), CANT_OPEN) == 0;
+    fatal_error(error.c_str(), absent ? advice_no_archive(path).c_str() : nullptr);
 }
 
 int find_archive_entry(const ArchiveDirectory& directory, const char* name) {

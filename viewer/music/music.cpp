@@ -5,6 +5,7 @@
 
 #include "platform/sound.h"
 #include "platform/system.h"
+#include "viewer/shell/advice.h"
 #include "viewer/shell/fatal.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/program_state.h"
@@ -41,12 +42,13 @@ bool output_gone() {
 bool start_music() {
     add_exit_step(free_sound_library, ExitStepTime::after_message);
     if (BASS_GetVersion() != LIBRARY_VERSION) {
-        sys_message_box("BASS version 0.8 was not loaded", "Incorrect BASS.DLL", MB_OK);
+        sys_message_box("BASS version 0.8 was not loaded", "Incorrect BASS.DLL", MB_OK, 0);
         return false;
     }
     // Every sound choice of the settings plays at the same rate.
     if (!BASS_Init(-1, OUTPUT_RATE, SOUND_INIT_STEREO, main_window)) {
-        sys_message_box("Can't initialize device", "Du er sannsynligvis homofil", MB_OK);
+        sys_message_box("Can't initialize device", "Du er sannsynligvis homofil", MB_OK, 0,
+                        advice_no_sound_device().c_str());
         return false;
     }
     BASS_Start();

@@ -38,20 +38,20 @@ void remove_exit_step(ExitStep step) {
 
 void set_fatal_catcher(FatalCatcher c) { catcher = c; }
 
-void fatal_error(const char* message) {
+void fatal_error(const char* message, const char* advice) {
     run_steps(ExitStepTime::before_message);
     if (catcher) {
         run_steps(ExitStepTime::after_message);
         catcher(message);
     }
-    sys_message_box(message, "!Quorlix Issue Six!", MB_ICONERROR);
+    sys_message_box(message, "!Quorlix Issue Six!", MB_ICONERROR, 1, advice);
     run_steps(ExitStepTime::after_message);
     sys_exit(1);
 }
 
 void fatal_setup_error(const char* message) {
     if (catcher) catcher(message);
-    sys_message_box(message, "!Error!", MB_ICONERROR);
+    sys_message_box(message, "!Error!", MB_ICONERROR, 0);
     sys_exit(0);
 }
 

@@ -25,9 +25,10 @@ using FatalCatcher = void (*)(const char* message);
 void set_fatal_catcher(FatalCatcher catcher);
 
 // Runs the steps registered before the message, shows the message under
-// "!Quorlix Issue Six!" (MB_ICONERROR), runs the steps registered after it,
-// and exits with status 1.
-[[noreturn]] void fatal_error(const char* message);
+// "!Quorlix Issue Six!" (MB_ICONERROR) with the advice line, if any, on
+// standard error after it, runs the steps registered after it, and exits
+// with status 1.
+[[noreturn]] void fatal_error(const char* message, const char* advice = nullptr);
 
 // Shows the message under "!Error!" (MB_ICONERROR) and exits with status 0;
 // it runs no step.

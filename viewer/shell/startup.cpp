@@ -10,6 +10,7 @@
 #include "viewer/music/music.h"
 #include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
+#include "viewer/shell/advice.h"
 #include "viewer/shell/contents_menu.h"
 #include "viewer/shell/display.h"
 #include "viewer/shell/fatal.h"
@@ -26,7 +27,8 @@ namespace {
 // start, and the reader is told why.
 void load_viewer_settings() {
     if (!read_settings_file(settings_path, settings)) {
-        sys_message_box("Error Loading Configuration file", "Quorlix Six Error", MB_OK);
+        sys_message_box("Error Loading Configuration file", "Quorlix Six Error", MB_OK, 0,
+                        advice_no_settings(settings_path).c_str());
         sys_exit(0);
     }
 }
@@ -85,7 +87,7 @@ int viewer_main() {
         case 3:
             break;
         default:
-            sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK);
+            sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0);
             return 0;
     }
 
