@@ -1,0 +1,164 @@
+// What issue six says and shows, as the built issue (build/quorlix6) holds
+// it: no retired crew handle appears in an article, in the tables built into
+// the viewer or in a song as a player shows it; the songs name the crew's
+// tracker, not one of the programs that generate the issue; and no inline
+// picture is used so often that it reads as filler.
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "viewer/graphics/archive.h"
+#include "viewer/shell/issue_content.h"
+
+using namespace qrxtest;
+
+namespace {
+
+const std::string issue_dir = QRX_ISSUE_DIR;
+const std::string archive = issue_dir + "/quorlix6.qrx";
+
+std::vector<std::string> article_files() {
+    std::vector<std::string> files;
+    for (const ContentsRow& row : contents_table)
+        if (row.kind == CONTENTS_ARTICLE) files.push_back(row.file);
+    return files;
+}
+
+struct ArticleText {
+    std::string file;
+    std::string text;  // as the archive holds it: Latin-1, CR LF
+};
+
+// Every article of the contents, read from the archive; fails the test when
+// one is missing.
+std::vector<ArticleText> article_texts() {
+    std::vector<ArticleText> articles;
+    std::string error;
+    ArchiveDirectory directory;
+    EXPECT_TRUE(read_archive_directory(archive.c_str(), directory, error)) << archive << ": " << error;
+    const Bytes all = read_bytes(archive);
+    for (const std::string& file : article_files()) {
+        const int index = find_archive_entry(directory, file.c_str());
+        EXPECT_GE(index, 0) << file << " is not in the archive";
+        if (index < 0) continue;
+        const ArchiveEntry& e = directory.entries[index];
+        articles.push_back({file, std::string(all.begin() + e.offset, all.begin() + e.offset + e.size)});
+    }
+    for (ArchiveEntry& e : directory.entries) delete[] e.name;
+    return articles;
+}
+
+// The inline pictures are few; each one shown in more than three places
+// reads as filler.
+TEST(IssuePictures, NoInlinePictureServesMoreThanThreePlaces) {
+    std::map<std::string, std::vector<std::string>> places;
+    for (const auto& [file, text] : article_texts()) {
+        for (size_t at = text.find("<i="); at != std::string::npos; at = text.find("<i=", at + 3)) {
+            const size_t close = text.find('>', at);
+            ASSERT_NE(close, std::string::npos) << file;
+            places[text.substr(at + 3, close - at - 3)].push_back(file);
+        }
+    }
+    EXPECT_GE(places.size(), 5u) << "every inline picture has a place";
+    for (const auto& [picture, articles] : places) {
+        std::string list;
+        for (const std::string& a : articles) list += " " + a;
+        EXPECT_LE(articles.size(), 3u) << picture << " is shown in" << list;
+    }
+}
+
+// Handles the crew no longer goes by: other sceners are known by them.
+const char* const RETIRED_HANDLES[] = {"krill", "spindle"};
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The retired handle standing as a word of `text` (case aside), or "".
+std::string retired_handle_in(const std::string& text) {
+    const std::string lower = lowered(text);
+    // Letters and digits, Latin-1 letters included, join a word.
+    auto joins = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; };
+    for (const std::string handle : RETIRED_HANDLES) {
+        for (size_t at = lower.find(handle); at != std::string::npos; at = lower.find(handle, at + 1)) {
+            const size_t end = at + handle.size();
+            if ((at == 0 || !joins(lower[at - 1])) && (end == lower.size() || !joins(lower[end]))) return handle;
+        }
+    }
+    return "";
+}
+
+TEST(IssueNames, TheMatcherFindsAHandleOnlyAsAWord) {
+    const struct {
+        const char* text;
+        const char* found;
+    } cases[] = {
+        {"Stomper by Krill", "krill"}, {"KRILL!", "krill"},       {"Krill's tune", "krill"},
+        {"<b>Spindle</b>", "spindle"}, {":Spindle", "spindle"},   {"krillfish", ""},
+        {"Krakelur", ""},              {"Spindles and wheels", ""}, {"\xC5krill", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(retired_handle_in(c.text), c.found) << c.text;
+}
+
+TEST(IssueNames, NoArticleOrTableUsesARetiredHandle) {
+    for (const auto& [file, text] : article_texts()) EXPECT_EQ(retired_handle_in(text), "") << file;
+
+    for (const ContentsRow& row : contents_table)
+        for (const char* text : {row.title, row.author, row.description}) {
+            if (!text) continue;
+            EXPECT_EQ(retired_handle_in(text), "") << "contents row \"" << row.title << "\": " << text;
+        }
+    for (const QuizRow& row : quiz_table)
+        for (const char* text : {row.question, row.answer_a, row.answer_b})
+            EXPECT_EQ(retired_handle_in(text), "") << "quiz: " << text;
+    for (const SongEntry& song : song_table)
+        for (const char* text : {song.title, song.composer})
+            EXPECT_EQ(retired_handle_in(text), "") << "song table: " << text;
+}
+
+std::string text_of_player(const char* text) {
+    std::string out = text ? text : "";
+    openmpt_free_string(text);
+    return out;
+}
+
+// What a player shows of each song: the title, the tracker it was saved
+// with, every instrument's and sample's name.
+TEST(IssueNames, TheSongsUseNoRetiredHandleAndNameNoProgramOfOurs) {
+    for (const SongEntry& song : song_table) {
+        const Bytes bytes = read_bytes(issue_dir + "/" + song.module_file);
+        ASSERT_FALSE(bytes.empty()) << song.module_file << " is missing";
+        const std::unique_ptr<openmpt_module, void (*)(openmpt_module*)> module(
+            openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+            openmpt_module_destroy);
+        openmpt_module* mod = module.get();
+        ASSERT_NE(mod, nullptr) << song.module_file;
+        std::vector<std::string> names = {text_of_player(openmpt_module_get_metadata(mod, "title"))};
+        for (int32_t i = 0; i < openmpt_module_get_num_instruments(mod); ++i)
+            names.push_back(text_of_player(openmpt_module_get_instrument_name(mod, i)));
+        for (int32_t i = 0; i < openmpt_module_get_num_samples(mod); ++i)
+            names.push_back(text_of_player(openmpt_module_get_sample_name(mod, i)));
+        for (const std::string& name : names) EXPECT_EQ(retired_handle_in(name), "") << song.module_file << ": " << name;
+
+        // The header's own 20 bytes, as written, and as the player reads them.
+        ASSERT_GT(bytes.size(), 58u);
+        const char* header = reinterpret_cast<const char*>(bytes.data());
+        const std::string field(header + 38, strnlen(header + 38, 20));
+        EXPECT_EQ(text_of_player(openmpt_module_get_metadata(mod, "tracker")), field) << song.module_file;
+        const std::string lower = lowered(field);
+        EXPECT_FALSE(lower.empty()) << song.module_file << " names no tracker";
+        for (const char* ours : {"musicgen", "artgen", "icongen", "qrx", "quorlix"})
+            EXPECT_EQ(lower.find(ours), std::string::npos) << song.module_file << " says it was made with " << field;
+    }
+}
+
+}  // namespace
