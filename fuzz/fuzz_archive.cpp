@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 
 namespace {
 

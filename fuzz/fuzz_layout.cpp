@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_support.h"
 #include "tests/flow/support/test_issue.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"

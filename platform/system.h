@@ -1,7 +1,8 @@
 // Window system and process services the viewer relies on: the hidden main
 // window, message boxes, the mouse cursor, the millisecond tick count and the
-// process exit. Two backends implement this header: platform/sdl for people,
-// platform/fake for tests.
+// process exit. Three backends implement this header: platform/sdl for
+// people, platform/null for qrx (no window: boxes are their lines on
+// standard error), platform/fake for tests.
 #pragma once
 #include <cstdint>
 

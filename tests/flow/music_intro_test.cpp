@@ -10,6 +10,7 @@
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/test_issue.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/intro.h"
 #include "viewer/shell/startup.h"

@@ -30,10 +30,7 @@ protected:
         load_error = error;
     }
     static void TearDownTestSuite() {
-        for (ArchiveEntry& entry : directory.entries) {
-            delete[] entry.name;
-            entry = ArchiveEntry{};
-        }
+        directory.clear();
     }
     void SetUp() override {
         ASSERT_TRUE(loaded) << "the built issue is missing or damaged: " << load_error;

@@ -56,7 +56,6 @@ TEST_F(QrxArchive, PackWritesTheDirectoryThenTheDataInTheOrderGiven) {
     ASSERT_TRUE(read_archive_directory((folder / "out.qrx").c_str(), directory, error)) << error;
     EXPECT_EQ(directory.count, 3);
     EXPECT_EQ(find_archive_entry(directory, "empty.txt"), 1);
-    for (ArchiveEntry& entry : directory.entries) delete[] entry.name;
 }
 
 TEST_F(QrxArchive, ListAndExtractGiveBackEveryEntry) {

@@ -6,6 +6,7 @@
 
 #include "tests/unit/graphics_support.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 
 using namespace gfx_test;
 

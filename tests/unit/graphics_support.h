@@ -16,6 +16,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 
 namespace gfx_test {
 

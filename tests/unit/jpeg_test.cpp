@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/unit/graphics_support.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/image.h"
 #include "viewer/graphics/jpeg.h"
 #include "viewer/graphics/pixels.h"

@@ -11,6 +11,7 @@
 #include "tests/flow/support/test_issue.h"
 #include "tests/unit/reader_support.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/layout.h"
 #include "viewer/shell/program_state.h"

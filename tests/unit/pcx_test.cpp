@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/unit/graphics_support.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/image.h"
 #include "viewer/graphics/pcx.h"
 

@@ -3,13 +3,6 @@
 #include "common/file_io.h"
 #include "tools/qrx/report.h"
 
-OpenedArchive::~OpenedArchive() {
-    for (ArchiveEntry& entry : directory_.entries) {
-        delete[] entry.name;
-        entry.name = nullptr;
-    }
-}
-
 bool OpenedArchive::open(const std::string& path) {
     path_ = path;
     std::string error;

@@ -9,11 +9,6 @@
 
 class OpenedArchive {
 public:
-    OpenedArchive() = default;
-    ~OpenedArchive();
-    OpenedArchive(const OpenedArchive&) = delete;
-    OpenedArchive& operator=(const OpenedArchive&) = delete;
-
     // Reads the directory; on failure reports it (naming the archive) and
     // returns false.
     bool open(const std::string& path);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/fake/fake_platform.h"
 #include "tools/qrx/commands.h"
 #include "tools/qrx/issue_text.h"
 
@@ -17,8 +16,6 @@ struct Command {
     const char* summary;
 };
 
-// lint.cpp and render.cpp join the tool when they are in the source tree; the
-// build defines QRX_HAS_LINT and QRX_HAS_RENDER then.
 const Command commands[] = {
     {"pack", qrx_pack, "pack OUT.qrx FILE...",
      "write an archive of the files, each named by its file name, in the order given\n"
@@ -31,16 +28,12 @@ const Command commands[] = {
      "(default 565), and write it as a PNG"},
     {"text", qrx_text, "text SOURCE.txt OUT.txt",
      "turn a UTF-8 article with LF line ends into Latin-1 with CR LF line ends"},
-#ifdef QRX_HAS_LINT
     {"lint", qrx_lint, "lint ARCHIVE [ARTICLE...]",
      "lay out every article of the contents (or the ones named) as the viewer does,\n"
      "and report each one the viewer would stop on; prints each article's page count"},
-#endif
-#ifdef QRX_HAS_RENDER
     {"render", qrx_render, "render ARCHIVE ARTICLE OUT.png [--layout 565|555]",
      "draw an article's pages as the viewer lays them out, at full brightness with\n"
      "its pictures, in the 16-bit layout (default 565), and write them as a PNG"},
-#endif
 };
 
 void print_help() {
@@ -62,11 +55,6 @@ void print_help() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The viewer's code runs on the in-memory platform here: a condition the
-    // viewer would end on prints its message and exits instead of throwing.
-    fake.exit_throws = false;
-    fake.echo_messages = true;
-
     if (argc < 2) {
         std::fprintf(stderr, "usage: qrx COMMAND ARGUMENTS...\nTry 'qrx --help' for more.\n");
         return 2;

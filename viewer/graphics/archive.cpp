@@ -8,21 +8,18 @@
 #include <cstring>
 #include <string>
 
-#include "viewer/shell/advice.h"
-#include "viewer/shell/fatal.h"
-
 ArchiveDirectory archive_directory;
 const char* archive_path = "quorlix6.qrx";
 
-namespace {
-
-void free_names(ArchiveDirectory& directory) {
-    for (ArchiveEntry& entry : directory.entries) {
+void ArchiveDirectory::clear() {
+    for (ArchiveEntry& entry : entries) {
         delete[] entry.name;
         entry = ArchiveEntry{};
     }
-    directory.count = 0;
+    count = 0;
 }
+
+namespace {
 
 // Reads exactly `length` bytes; false on a short read or an error.
 bool read_exact(int fd, void* into, size_t length) {
@@ -74,15 +71,13 @@ DirectoryFault read_records(int fd, int64_t file_size, int32_t count, ArchiveDir
 
 }  // namespace
 
-constexpr const char* CANT_OPEN = "Can't open archive ";
-
 bool read_archive_directory(const char* path, ArchiveDirectory& out, std::string& error) {
-    free_names(out);
+    out.clear();
     int fd = ::open(path, O_RDONLY);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         if (fd >= 0) ::close(fd);
-        error = std::string(CANT_OPEN) + path;
+        error = std::string(ARCHIVE_CANT_OPEN) + path;
         return false;
     }
     int32_t count = 0;
@@ -90,19 +85,10 @@ bool read_archive_directory(const char* path, ArchiveDirectory& out, std::string
     if (read_int32(fd, count)) fault = read_records(fd, static_cast<int64_t>(info.st_size), count, out);
     ::close(fd);
     if (fault == DirectoryFault::none) return true;
-    free_names(out);
+    out.clear();
     error = fault == DirectoryFault::too_many ? std::string("Archive ") + path + " has too many entries"
                                               : std::string("Archive ") + path + " is damaged";
     return false;
-}
-
-void load_archive_directory(const char* path) {
-    std::string error;
-    if (read_archive_directory(path, archive_directory, error)) return;
-    // An archive that is not there at all is most often a viewer started in
-    // another folder than its issue's.
-    const bool absent = error.compare(0, std::strlen(CANT_OPEN), CANT_OPEN) == 0;
-    fatal_error(error.c_str(), absent ? advice_no_archive(path).c_str() : nullptr);
 }
 
 int find_archive_entry(const ArchiveDirectory& directory, const char* name) {
@@ -113,15 +99,6 @@ int find_archive_entry(const ArchiveDirectory& directory, const char* name) {
 }
 
 int find_archive_entry(const char* name) { return find_archive_entry(archive_directory, name); }
-
-const ArchiveEntry& require_archive_entry(const char* name) {
-    int index = find_archive_entry(name);
-    if (index < 0) {
-        std::string message = std::string("Missing in archive: ") + name;
-        fatal_error(message.c_str());
-    }
-    return archive_directory.entries[index];
-}
 
 int string_length(const char* text) { return static_cast<int>(std::strlen(text)); }
 

@@ -13,9 +13,18 @@ struct ArchiveEntry {
 
 constexpr int ARCHIVE_CAPACITY = 36;
 
+// Owns its entries' names: they are freed when it is emptied or destroyed.
 struct ArchiveDirectory {
     int32_t count = 0;
     ArchiveEntry entries[ARCHIVE_CAPACITY];
+
+    ArchiveDirectory() = default;
+    ~ArchiveDirectory() { clear(); }
+    ArchiveDirectory(const ArchiveDirectory&) = delete;
+    ArchiveDirectory& operator=(const ArchiveDirectory&) = delete;
+
+    // Frees every name and leaves the directory empty.
+    void clear();
 };
 
 // The program's one directory, filled once at start-up.
@@ -30,18 +39,12 @@ extern const char* archive_path;
 // must lie inside the file. On failure returns false with a short message in
 // `error` and leaves `out` empty. Used by the viewer and by qrx.
 bool read_archive_directory(const char* path, ArchiveDirectory& out, std::string& error);
-
-// The viewer's loader: fills `archive_directory`, or ends the viewer through
-// fatal_error with a message that names the archive.
-void load_archive_directory(const char* path);
+// How `error` begins when the file could not be opened at all.
+constexpr const char* ARCHIVE_CANT_OPEN = "Can't open archive ";
 
 // Index of the first entry named exactly `name`, or -1.
 int find_archive_entry(const char* name);
 int find_archive_entry(const ArchiveDirectory& directory, const char* name);
-
-// The entry named `name`; ends the viewer with a message naming the entry
-// when the archive lacks it.
-const ArchiveEntry& require_archive_entry(const char* name);
 
 int string_length(const char* text);
 int strings_equal(const char* a, const char* b);

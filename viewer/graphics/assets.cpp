@@ -6,6 +6,7 @@
 #include "viewer/graphics/jpeg.h"
 #include "viewer/graphics/pcx.h"
 #include "viewer/graphics/pixels.h"
+#include "viewer/shell/advice.h"
 #include "viewer/shell/fatal.h"
 
 namespace {
@@ -43,6 +44,24 @@ void load_jpeg_at(Image& image, const ArchiveEntry& entry, const char* name) {
 }
 
 }  // namespace
+
+void load_archive_directory(const char* path) {
+    std::string error;
+    if (read_archive_directory(path, archive_directory, error)) return;
+    // An archive that is not there at all is most often a viewer started in
+    // another folder than its issue's.
+    const bool absent = error.compare(0, std::strlen(ARCHIVE_CANT_OPEN), ARCHIVE_CANT_OPEN) == 0;
+    fatal_error(error.c_str(), absent ? advice_no_archive(path).c_str() : nullptr);
+}
+
+const ArchiveEntry& require_archive_entry(const char* name) {
+    int index = find_archive_entry(name);
+    if (index < 0) {
+        std::string message = std::string("Missing in archive: ") + name;
+        fatal_error(message.c_str());
+    }
+    return archive_directory.entries[index];
+}
 
 void load_jpeg_entry(Image& image, const char* name) { load_jpeg_at(image, require_archive_entry(name), name); }
 

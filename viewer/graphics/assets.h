@@ -8,6 +8,14 @@
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/image.h"
 
+// The viewer's loader of the archive directory: fills `archive_directory`,
+// or ends the viewer with a message that names the archive.
+void load_archive_directory(const char* path);
+
+// The entry named `name`; ends the viewer with a message naming the entry
+// when the archive lacks it.
+const ArchiveEntry& require_archive_entry(const char* name);
+
 // A picture a screen loads from the archive: the entry, the kind of file and
 // the sizes its screen can draw (a PCX slot's bounds are its one size).
 enum PictureKind : int32_t { PICTURE_JPEG, PICTURE_PCX };

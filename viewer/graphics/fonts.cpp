@@ -15,14 +15,12 @@ Font* font_table[3] = {&small_font, &medium_font, &large_font};
 
 namespace {
 
-constexpr int32_t SHEET_WIDTH = 320;
-constexpr int32_t SHEET_HEIGHT = 240;
+constexpr int32_t SHEET_WIDTH = font_sheet_picture.max_width;
+constexpr int32_t SHEET_HEIGHT = font_sheet_picture.max_height;
 constexpr int32_t SHEET_PITCH = SHEET_WIDTH * 2;
 constexpr size_t SHEET_BUFFER_BYTES = 614400;
 
 }  // namespace
-
-const PictureSlot font_sheet_picture = {"font3.pcx", PICTURE_PCX, SHEET_WIDTH, SHEET_WIDTH, SHEET_HEIGHT, SHEET_HEIGHT};
 
 void cut_fonts_from_sheet(const uint16_t* sheet) {
     // Every slot first gets the sheet's top-left 2 x 2 patch, so a code

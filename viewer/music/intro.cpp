@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int32_t SOURCE_WIDTH = 320;
-constexpr int32_t SOURCE_HEIGHT = 200;
+constexpr int32_t SOURCE_WIDTH = intro_picture.max_width;
+constexpr int32_t SOURCE_HEIGHT = intro_picture.max_height;
 constexpr size_t SOURCE_PIXELS = static_cast<size_t>(SOURCE_WIDTH) * SOURCE_HEIGHT;
 constexpr int32_t PICTURE_TOP = 40;
 constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
@@ -44,8 +44,6 @@ void show_faded(const uint16_t* table, int32_t level, const uint16_t* picture) {
 }
 
 }  // namespace
-
-const PictureSlot intro_picture = {"knark.pcx", PICTURE_PCX, SOURCE_WIDTH, SOURCE_WIDTH, SOURCE_HEIGHT, SOURCE_HEIGHT};
 
 void double_intro_picture_565(const uint8_t* indices, const uint8_t* palette, uint16_t* picture) {
     double_picture<pack_rgb565, 0x7BEF>(indices, palette, picture);

@@ -16,16 +16,11 @@
 namespace {
 
 constexpr int32_t STRIP_TOP = 430;
-constexpr int32_t STRIP_ROWS = 50;
+constexpr int32_t STRIP_ROWS = selector_picture.max_height;
 constexpr int32_t COLUMN_WIDTH = 213;
 constexpr size_t STRIP_PIXELS = static_cast<size_t>(FRAME_WIDTH) * STRIP_ROWS;
 constexpr int32_t GREY = 192;
 
-}  // namespace
-
-const PictureSlot selector_picture = {"music.jpg", PICTURE_JPEG, FRAME_WIDTH, FRAME_WIDTH, STRIP_ROWS, STRIP_ROWS};
-
-namespace {
 
 // The selector's buffers and state for one run.
 struct Selector {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "viewer/graphics/archive.h"
+#include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/jpeg.h"
 #include "viewer/graphics/pixels.h"

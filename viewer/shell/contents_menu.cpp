@@ -28,11 +28,6 @@ constexpr int32_t ROW_HEIGHT = 60;
 constexpr float SCROLL_END = 1520.0f;
 constexpr size_t PICTURE_BYTES = 921600;  // 640 x 480 x 3
 
-}  // namespace
-
-const PictureSlot contents_row_picture = {nullptr, PICTURE_JPEG, 640, 640, 60, 480};
-
-namespace {
 
 // The row the last visit returned; a visit that opens with Return already
 // held returns it again (row 1, the first article, before any visit).

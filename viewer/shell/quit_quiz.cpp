@@ -15,14 +15,13 @@
 
 namespace {
 
-constexpr int PANEL_X = 170, PANEL_Y = 160, PANEL_W = 280, PANEL_H = 80;
+constexpr int PANEL_X = 170, PANEL_Y = 160, PANEL_W = quiz_picture.max_width,
+              PANEL_H = quiz_picture.max_height;
 constexpr size_t PICTURE_BYTES = PANEL_W * PANEL_H * 3;
 
 constexpr int32_t BAR_ROWS = 22;
 
 }  // namespace
-
-const PictureSlot quiz_picture = {"quit.jpg", PICTURE_JPEG, PANEL_W, PANEL_W, PANEL_H, PANEL_H};
 
 void draw_answer_bar_565(int32_t y, int32_t x1, int32_t x2, int32_t r, int32_t g, int32_t b, int32_t pitch,
                          uint16_t* destination) {

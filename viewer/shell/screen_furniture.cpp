@@ -13,23 +13,10 @@ Image bottom_strip;
 Image scroll_bar_image;
 Image scroll_dot_image;
 
-const int32_t song_title_x[3] = {22, 77, 131};
-
 void draw_scroll_bar(int32_t dot) {
     scroll_bar_image.blit_half_keyed(540, 415, frame_pitch, frame_buffer);
     scroll_dot_image.blit_half_keyed(dot, 416, frame_pitch, frame_buffer);
 }
-
-const PictureSlot song_title_pictures[3] = {
-    {"sng1.jpg", PICTURE_JPEG, 1, FRAME_WIDTH - song_title_x[0], 1, 50},
-    {"sng2.jpg", PICTURE_JPEG, 1, FRAME_WIDTH - song_title_x[1], 1, 50},
-    {"sng3.jpg", PICTURE_JPEG, 1, FRAME_WIDTH - song_title_x[2], 1, 50},
-};
-const PictureSlot backdrop_picture = {"bak5.jpg", PICTURE_JPEG, 640, 640, 330, 380};
-const PictureSlot top_banner_picture = {"topa.jpg", PICTURE_JPEG, 1, 640, 1, 100};
-const PictureSlot bottom_strip_picture = {"bunn6.jpg", PICTURE_JPEG, 1, 640, 1, 50};
-const PictureSlot scroll_bar_picture = {"scroll.pcx", PICTURE_PCX, 80, 80, 5, 5};
-const PictureSlot scroll_dot_picture = {"dot.pcx", PICTURE_PCX, 4, 4, 3, 3};
 
 void load_screen_furniture() {
     backdrop_buffer = static_cast<uint16_t*>(std::malloc(FRAME_BYTES));

@@ -12,9 +12,6 @@ extern Image bottom_strip;
 extern Image scroll_bar_image;
 extern Image scroll_dot_image;
 
-// The columns of the bottom strip the song title pictures are drawn at.
-extern const int32_t song_title_x[3];
-
 // The scroll bar at (540, 415) and its dot at (dot, 416), both half keyed
 // over the frame.
 void draw_scroll_bar(int32_t dot);
