@@ -32,7 +32,6 @@ NamedEntries read_issue() {
     for (int32_t i = 0; i < directory.count; ++i) {
         const ArchiveEntry& e = directory.entries[i];
         entries.emplace_back(e.name, Bytes(all.begin() + e.offset, all.begin() + e.offset + e.size));
-        delete[] e.name;
     }
     return entries;
 }
