@@ -51,7 +51,6 @@ std::vector<ArticleText> article_texts() {
         const ArchiveEntry& e = directory.entries[index];
         articles.push_back({file, std::string(all.begin() + e.offset, all.begin() + e.offset + e.size)});
     }
-    for (ArchiveEntry& e : directory.entries) delete[] e.name;
     return articles;
 }
 
