@@ -31,13 +31,17 @@ run: build
 	@cd $(ISSUE) && { [ -f qrx.cfg ] || ./configurator; } && ./viewer
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 -LE whole
 
-# The suite under AddressSanitizer and UndefinedBehaviorSanitizer. The
-# end-to-end scripts already ran in `make test`; of them only the bad-input
-# table runs again here, where the sanitizers watch the viewer on damaged
-# files (the others drive GTK and GL modules of the system, whose caches the
-# leak checker reports after the modules are unloaded).
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer: every
+# case in a process of its own, and every test program once more whole in one
+# process (label whole): a block a case leaves in a global is still reachable
+# when that case's own process ends, and is lost, and reported, only when a
+# later case replaces it. The end-to-end scripts already ran in
+# `make test`; of them only the bad-input table runs again here, where the
+# sanitizers watch the viewer on damaged files (the others drive GTK and GL
+# modules of the system, whose caches the leak checker reports after the
+# modules are unloaded).
 test-sanitize: deps
 	@cmake -S . -B $(SAN_BUILD) -DQRX_SANITIZE=ON -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/archive_builder.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/image.h"
@@ -24,8 +24,8 @@ constexpr size_t DECODE_PIXELS = 1 << 20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // At an offset behind a few bytes of junk, as inside the archive.
     const int32_t junk = static_cast<int32_t>(size % 5);
-    std::string file(static_cast<size_t>(junk), '\xFF');
-    file.append(reinterpret_cast<const char*>(data), size);
+    qrxtest::Bytes file(static_cast<size_t>(junk), 0xFF);
+    file.insert(file.end(), data, data + size);
     const std::string path = fuzz_write("picture.jpg", file);
 
     uint32_t width = 7, height = 7;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The screens' loaders, which bound the size before they decode.
     static std::string archive;
-    archive = fuzz_write("quorlix6.qrx", archive_bytes({{"x.jpg", std::string(reinterpret_cast<const char*>(data), size)}}));
+    archive = fuzz_write("quorlix6.qrx", qrxtest::make_archive({{"x.jpg", qrxtest::Bytes(data, data + size)}}));
     archive_path = archive.c_str();
     pixel_format = (size & 32) ? PIXEL_FORMAT_565 : PIXEL_FORMAT_555;
     load_archive_directory(archive_path);

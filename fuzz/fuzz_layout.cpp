@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/jpeg_builder.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
@@ -19,6 +21,8 @@
 #include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
 #include "viewer/reader/text_render.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -36,8 +40,8 @@ Entries fixed_entries() {
     e.emplace_back("cube.jpg", make_jpeg(100, 100, stripes, true));
     e.emplace_back("wide.jpg", make_jpeg(301, 8, stripes));
     e.emplace_back("tall.jpg", make_jpeg(40, 700, stripes));
-    e.emplace_back("bad.jpg", "this is no picture");
-    e.emplace_back("empty.jpg", "");
+    e.emplace_back("bad.jpg", bytes_of("this is no picture"));
+    e.emplace_back("empty.jpg", Bytes{});
     return e;
 }
 
@@ -48,7 +52,7 @@ struct Setup {
     std::vector<uint16_t> view;
 
     Setup() {
-        path = fuzz_write("quorlix6.qrx", archive_bytes(entries));
+        path = fuzz_write("quorlix6.qrx", make_archive(entries));
         archive_path = path.c_str();
         pixel_format = PIXEL_FORMAT_565;
         fuzz_guarded([] {
@@ -68,8 +72,8 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     Entries entries = setup.entries;
-    entries.emplace_back("a.txt", std::string(reinterpret_cast<const char*>(data), size));
-    fuzz_write("quorlix6.qrx", archive_bytes(entries));
+    entries.emplace_back("a.txt", Bytes(data, data + size));
+    fuzz_write("quorlix6.qrx", make_archive(entries));
     pixel_format = (size & 1) ? PIXEL_FORMAT_555 : PIXEL_FORMAT_565;
 
     int32_t last_page = -1;

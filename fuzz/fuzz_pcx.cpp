@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/archive_builder.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/fonts.h"
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same entry inside a file, behind some junk; the stated size may
     // claim more than the file holds.
     const size_t junk = (choice >> 2) & 7;
-    std::string file(junk, '\x5A');
-    file.append(reinterpret_cast<const char*>(entry), entry_size);
+    qrxtest::Bytes file(junk, 0x5A);
+    file.insert(file.end(), entry, entry + entry_size);
     const std::string path = fuzz_write("entry.pcx", file);
     const int32_t stated = static_cast<int32_t>(entry_size) + ((choice & 0x20) ? 1000 : 0);
     std::vector<uint8_t> from_file(capacity, 0xAA);
@@ -74,9 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The screens' checked loader and the font cutter, over an archive that
     // holds the entry under both names.
-    const std::string bytes(reinterpret_cast<const char*>(entry), entry_size);
+    const qrxtest::Bytes bytes(entry, entry + entry_size);
     static std::string archive;
-    archive = fuzz_write("quorlix6.qrx", archive_bytes({{"x.pcx", bytes}, {"font3.pcx", bytes}}));
+    archive = fuzz_write("quorlix6.qrx", qrxtest::make_archive({{"x.pcx", bytes}, {"font3.pcx", bytes}}));
     archive_path = archive.c_str();
     pixel_format = (choice & 0x80) ? PIXEL_FORMAT_565 : PIXEL_FORMAT_555;
     fuzz_guarded([&] {

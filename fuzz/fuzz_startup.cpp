@@ -13,10 +13,13 @@
 
 #include "common/settings.h"
 #include "fuzz/fuzz_support.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/files.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 

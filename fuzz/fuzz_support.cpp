@@ -3,36 +3,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 
-namespace {
-
-std::string folder;
-
-void remove_folder() {
-    std::error_code ec;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-}
-
-}  // namespace
+#include "tests/support/scratch_folder.h"
+#include "tests/support/viewer_support.h"
 
 const std::string& fuzz_folder() {
-    if (folder.empty()) {
+    static const qrxtest::ScratchFolder folder = [] {
         struct stat info {};
         const char* chosen = std::getenv("QRX_FUZZ_TMP");
-        std::string base = chosen != nullptr                                       ? chosen
-                           : ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm"
-                                                                                      : "/tmp";
-        std::string pattern = base + "/qrx-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::perror("fuzz: mkdtemp");
-            std::abort();
-        }
-        folder = pattern;
-        std::atexit(remove_folder);
-    }
-    return folder;
+        const std::string base = chosen != nullptr                                       ? chosen
+                                 : ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm"
+                                                                                            : "/tmp";
+        return qrxtest::ScratchFolder(qrxtest::Cwd::keep, base);
+    }();
+    return folder.path();
 }
 
 std::string fuzz_write(const std::string& name, const void* data, size_t size) {
@@ -51,4 +36,15 @@ void fuzz_reset_platform() {
     fake_reset();
     fake.exit_throws = true;
     fake.idle_reads_left = 0;
+}
+
+int fuzz_guarded(const std::function<void()>& body) {
+    fuzz_reset_platform();
+    const qrxtest::FatalEnd end = qrxtest::run_to_end(body);
+    const size_t expected = end.ended ? 1 : 0;
+    if (fake.messages.size() != expected) {
+        std::fprintf(stderr, "fuzz: %zu messages shown, want %zu\n", fake.messages.size(), expected);
+        std::abort();
+    }
+    return end.ended ? end.status : -1;
 }

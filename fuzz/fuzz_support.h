@@ -8,15 +8,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/fake/fake_platform.h"
+#include "tests/support/files.h"
 
 // This process's folder, made on first use.
 const std::string& fuzz_folder();
 // Writes the bytes to `name` in the folder; returns the file's path.
 std::string fuzz_write(const std::string& name, const void* data, size_t size);
-inline std::string fuzz_write(const std::string& name, const std::string& bytes) {
+inline std::string fuzz_write(const std::string& name, const qrxtest::Bytes& bytes) {
     return fuzz_write(name, bytes.data(), bytes.size());
 }
 
@@ -24,25 +26,10 @@ inline std::string fuzz_write(const std::string& name, const std::string& bytes)
 // that the fatal-error routine makes no sound call.
 void fuzz_reset_platform();
 
-// Runs `body`; a fatal end of the viewer (FakeExit) is an expected outcome
-// for bad input and returns its status, -1 when the body returned. Exactly
-// one message must have been shown when it ended, and none otherwise.
-template <typename Body>
-int fuzz_guarded(Body body) {
-    fuzz_reset_platform();
-    int status = -1;
-    try {
-        body();
-    } catch (const FakeExit& e) {
-        status = e.status;
-    }
-    const size_t expected = status < 0 ? 0 : 1;
-    if (fake.messages.size() != expected) {
-        std::fprintf(stderr, "fuzz: %zu messages shown, want %zu\n", fake.messages.size(), expected);
-        std::abort();
-    }
-    return status;
-}
+// Runs `body`; a fatal end of the viewer is an expected outcome for bad
+// input and returns its status, -1 when the body returned. Exactly one
+// message must have been shown when it ended, and none otherwise.
+int fuzz_guarded(const std::function<void()>& body);
 
 // An invariant of a reader that does not hold is a finding.
 #define FUZZ_CHECK(condition)                                                        \

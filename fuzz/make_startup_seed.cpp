@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/jpeg_builder.h"
+#include "tests/support/pcx_builder.h"
+
+using namespace qrxtest;
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -29,6 +33,6 @@ int main(int argc, char** argv) {
     e.emplace_back("music.jpg", make_jpeg(640, 50));
     e.emplace_back("quit.jpg", make_jpeg(280, 80));
     e.emplace_back("over.jpg", make_jpeg(640, 60));
-    write_file(argv[1], archive_bytes(e));
+    write_bytes(argv[1], make_archive(e));
     return 0;
 }

@@ -13,37 +13,22 @@
 #include <vector>
 
 #include "configurator/model.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace qrxtest;
 
 // Each test runs in a fresh working directory, since the file is found by
 // its bare name, with the program's record back at its all-zero start.
 class DialogModel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "qrx_dialog_XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        fs::current_path(dir_);
-        settings = Settings{};
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
+    void SetUp() override { settings = Settings{}; }
 
-    static void write_file(const Bytes& bytes) {
-        std::ofstream out(settings_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    static Bytes file_bytes() {
-        std::ifstream in(settings_path, std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static void write_file(const Bytes& bytes) { write_bytes(settings_path, bytes); }
+    static Bytes file_bytes() { return read_bytes(settings_path); }
 
     // A whole run of the program from a file holding `stored`: the dialog
     // opens, `edit` plays the user, the command `closing` ends the dialog,
@@ -61,8 +46,7 @@ protected:
         return shown;
     }
 
-    fs::path previous_;
-    fs::path dir_;
+    ScratchFolder folder_{Cwd::enter};
 };
 
 const Bytes zeros = {0, 0, 0, 0, 0, 0, 0};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
@@ -19,6 +19,8 @@
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -59,9 +61,9 @@ protected:
     void open(const std::string& article, const Settings& s = Settings{3, 0, 0, 0}, const Entries& extra = {}) {
         open_screens(s);
         Entries entries = test_issue_entries();
-        set_entry(entries, contents_table[row_].file, article);
+        set_entry(entries, contents_table[row_].file, bytes_of(article));
         for (const auto& [name, data] : extra) set_entry(entries, name, data);
-        write_file(archive_path, archive_bytes(entries));
+        write_bytes(archive_path, make_archive(entries));
         load_archive_directory(archive_path);
     }
     void script(const std::vector<std::vector<int>>& snapshots) {
@@ -82,7 +84,7 @@ protected:
         return -1;
     }
 
-    TempDir dir_;
+    ScratchFolder dir_{Cwd::enter};
     int row_ = -1;
 };
 

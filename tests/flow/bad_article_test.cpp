@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"
 #include "viewer/reader/layout.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -37,8 +39,8 @@ protected:
     // holds `text`; Return is held when the menu opens.
     void open_first_article(const std::string& text) {
         ASSERT_EQ(contents_table[1].kind, CONTENTS_ARTICLE);
-        set_entry(entries, contents_table[1].file, text);
-        write_file(dir.path() + "/quorlix6.qrx", archive_bytes(entries));
+        set_entry(entries, contents_table[1].file, bytes_of(text));
+        write_bytes(dir.path() + "/quorlix6.qrx", make_archive(entries));
         fake_hold({KEY_RETURN});
     }
 
@@ -51,7 +53,7 @@ protected:
         fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
     Entries entries;
 };
 

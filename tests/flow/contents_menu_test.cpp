@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/image.h"
 #include "viewer/graphics/pixels.h"
@@ -19,6 +19,8 @@
 #include "viewer/shell/program_state.h"
 #include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -38,7 +40,7 @@ protected:
     }
     void TearDown() override { reset_everything(); }
 
-    TempDir dir;  // open_screens writes the test issue into the working folder
+    ScratchFolder dir{Cwd::enter};  // open_screens writes the test issue into the working folder
 
     // Runs one visit: the opening snapshot, then `passes`, then Return.
     int visit(const std::vector<KeySnapshot>& passes) {

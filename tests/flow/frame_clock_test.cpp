@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -44,7 +46,7 @@ protected:
         return out;
     }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 }  // namespace

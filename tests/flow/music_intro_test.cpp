@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/intro.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -23,7 +25,7 @@ using Frame = std::vector<uint16_t>;
 // as stored, 8 bits each.
 const uint8_t palette_rgb[4][3] = {{0, 0, 0}, {255, 255, 255}, {200, 100, 50}, {8, 252, 4}};
 
-std::string four_colour_picture() {
+Bytes four_colour_picture() {
     std::vector<uint8_t> indices(320 * 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) indices[static_cast<size_t>(y) * 320 + x] = static_cast<uint8_t>((x + 2 * y) % 4);
@@ -54,19 +56,19 @@ protected:
     void TearDown() override { reset_everything(); }
 
     // The screens up in the layout, with `picture` as the intro's entry.
-    void open(const std::string& picture) {
+    void open(const Bytes& picture) {
         fake.mode = GetParam().mode;
         open_screens();
         Entries e = test_issue_entries();
         set_entry(e, "knark.pcx", picture);
-        write_file("quorlix6.qrx", archive_bytes(e));
+        write_bytes("quorlix6.qrx", make_archive(e));
         load_archive_directory(archive_path);
         fake.capture_frames = true;
     }
 
     static uint16_t at(const Frame& f, int x, int y) { return f[static_cast<size_t>(y) * 640 + x]; }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 }  // namespace
@@ -131,7 +133,7 @@ TEST_P(Intro, FadesInHoldsAndFadesOutThroughTheTable) {
 
 TEST_P(Intro, ABlackPictureGivesBlackFramesOnly) {
     // Palette entry 0 black, everything else a grey that is never used.
-    std::string entry = make_pcx(320, 200, std::vector<uint8_t>(320 * 200, 0), [] {
+    Bytes entry = make_pcx(320, 200, std::vector<uint8_t>(320 * 200, 0), [] {
         std::vector<uint8_t> p(768, 0x40);
         p[0] = p[1] = p[2] = 0;
         return p;
@@ -144,13 +146,11 @@ TEST_P(Intro, ABlackPictureGivesBlackFramesOnly) {
 }
 
 TEST_P(Intro, ATruncatedEntryEndsTheViewerWithItsName) {
-    open(four_colour_picture().substr(0, 300));
-    try {
-        run_intro("knark.pcx");
-        FAIL() << "the intro ran";
-    } catch (const FakeExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    const Bytes picture = four_colour_picture();
+    open(Bytes(picture.begin(), picture.begin() + 300));
+    const FatalEnd end = expect_fatal([] { run_intro("knark.pcx"); });
+    if (!end.ended) return;
+    EXPECT_EQ(end.status, 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].text.find("knark.pcx"), std::string::npos);
     EXPECT_TRUE(fake.frames.empty());

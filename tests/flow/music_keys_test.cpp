@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/music/music.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -42,7 +44,7 @@ protected:
 
     static std::vector<std::string> sound_calls() { return fake_calls_starting("BASS_"); }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 }  // namespace
@@ -125,12 +127,9 @@ TEST_P(MusicSwitchFailure, EndsTheViewerAndFreesTheLibrary) {
     GetParam().arrange();
     fake_hold({KEY_F3});
     read_keyboard();
-    try {
-        handle_song_keys();
-        FAIL() << "the switch went on";
-    } catch (const FakeExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    const FatalEnd end = expect_fatal([] { handle_song_keys(); });
+    if (!end.ended) return;
+    EXPECT_EQ(end.status, 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, GetParam().message);
     EXPECT_EQ(fake.messages[0].caption, "!Quorlix Issue Six!");
@@ -170,7 +169,7 @@ protected:
         fake_hold({KEY_RCONTROL, KEY_RALT, KEY_X});
     }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 TEST_F(MusicRun, NoSoundMakesNoSoundCallAnywhere) {
@@ -185,8 +184,8 @@ TEST_F(MusicRun, NoSoundMakesNoSoundCallAnywhere) {
     // not call the library either.
     reset_everything();
     Entries e = test_issue_entries();
-    set_entry(e, "knark.pcx", "short");
-    write_file("quorlix6.qrx", archive_bytes(e));
+    set_entry(e, "knark.pcx", bytes_of("short"));
+    write_bytes("quorlix6.qrx", make_archive(e));
     EXPECT_EQ(run_viewer(), 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, "Can't read picture knark.pcx");

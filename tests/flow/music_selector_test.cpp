@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/music.h"
@@ -16,6 +16,8 @@
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -57,7 +59,7 @@ protected:
 
     std::vector<std::string> sound_calls() const { return fake_calls_starting("BASS_"); }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
     Frame before;
 };
 

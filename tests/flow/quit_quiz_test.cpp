@@ -9,13 +9,15 @@
 #include "viewer/graphics/pixels.h"
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/shell/contents_menu.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/quit_quiz.h"
 #include "viewer/shell/random.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -28,7 +30,7 @@ protected:
     }
     void TearDown() override { reset_everything(); }
 
-    TempDir dir;  // open_screens writes the test issue into the working folder
+    ScratchFolder dir{Cwd::enter};  // open_screens writes the test issue into the working folder
 
     int quiz(const std::vector<std::vector<int>>& snapshots) {
         for (const auto& s : snapshots) {

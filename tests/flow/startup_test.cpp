@@ -7,10 +7,12 @@
 #include <string>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/screen_furniture.h"
 #include "viewer/shell/startup.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -23,7 +25,7 @@ protected:
     }
     void TearDown() override { reset_everything(); }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 struct FailureCase {
@@ -126,7 +128,7 @@ TEST_F(Startup, FatalErrorAfterTheModeRestoresItFirst) {
     write_settings(dir.path(), Settings{0, 0, 0, 0});
     Entries e = test_issue_entries();
     remove_entry(e, "topa.jpg");
-    write_file("quorlix6.qrx", archive_bytes(e));
+    write_bytes("quorlix6.qrx", make_archive(e));
     fake.idle_reads_left = 10;
     EXPECT_EQ(run_viewer(), 1);
     ASSERT_EQ(fake.messages.size(), 1u);
@@ -219,7 +221,7 @@ TEST_F(Startup, CloseRequestEndsThroughTheShutdownOrder) {
 TEST_F(Startup, AnOversizedBottomStripEndsNamingIt) {
     Entries e = test_issue_entries();
     set_entry(e, "bunn6.jpg", make_jpeg(640, 60));
-    write_file("quorlix6.qrx", archive_bytes(e));
+    write_bytes("quorlix6.qrx", make_archive(e));
     EXPECT_EQ(run_viewer(), 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_NE(fake.messages[0].text.find("bunn6.jpg"), std::string::npos);

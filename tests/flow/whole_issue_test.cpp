@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/flow/support/flow_support.h"
 #include "viewer/reader/article_viewer.h"
 #include "viewer/shell/contents_menu.h"
 #include "viewer/shell/issue_content.h"
 #include "viewer/shell/keyboard.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -25,7 +27,7 @@ protected:
     }
     void TearDown() override { reset_everything(); }
 
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 }  // namespace

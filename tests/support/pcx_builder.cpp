@@ -59,6 +59,19 @@ Bytes make_pcx_raw(const Bytes& data, const Bytes& palette, uint8_t header_fill)
     return out;
 }
 
+Bytes with_pcx_header(Bytes entry, int width, int height, uint8_t bits, uint8_t planes) {
+    std::fill(entry.begin(), entry.begin() + 128, 0);
+    entry[0] = 0x0A;
+    entry[1] = 5;
+    entry[2] = 1;
+    entry[3] = bits;
+    set16(entry, 8, width - 1);
+    set16(entry, 10, height - 1);
+    entry[65] = planes;
+    set16(entry, 66, width);
+    return entry;
+}
+
 Bytes grey_palette() {
     Bytes p(768);
     for (int i = 0; i < 256; ++i) p[3 * i] = p[3 * i + 1] = p[3 * i + 2] = static_cast<uint8_t>(i);

@@ -20,6 +20,10 @@ Bytes make_pcx(int width, int height, const Bytes& indices, const Bytes& palette
 // `header_fill`, the data, the marker 0x0C and 768 palette bytes.
 Bytes make_pcx_raw(const Bytes& data, const Bytes& palette, uint8_t header_fill = 0x0A);
 
+// The PCX entry with a real header in place of its first 128 bytes: `bits`
+// bits a pixel in `planes` planes, the window 0, 0 .. width - 1, height - 1.
+Bytes with_pcx_header(Bytes entry, int width, int height, uint8_t bits = 8, uint8_t planes = 1);
+
 // Index i is grey i, except index 1, which is white.
 Bytes grey_palette();
 

@@ -7,103 +7,30 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 
+#include "tests/support/files.h"
+#include "tests/support/jpeg_builder.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/artgen/artgen.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pcx.h"
 #include "viewer/graphics/pixels.h"
 
 using artgen::ArtFile;
+using namespace qrxtest;
 
 namespace {
-
-struct Decoded {
-    int width = 0, height = 0, components = 0;
-    std::vector<uint8_t> rgb;
-    bool ok = false;
-};
-
-struct ErrorExit {
-    jpeg_error_mgr standard;
-    jmp_buf recovery;
-};
-void on_error(j_common_ptr info) {
-    longjmp(reinterpret_cast<ErrorExit*>(info->err)->recovery, 1);
-}
-
-Decoded decode_jpeg(const std::vector<uint8_t>& bytes) {
-    Decoded out;
-    jpeg_decompress_struct info{};
-    ErrorExit errors{};
-    info.err = jpeg_std_error(&errors.standard);
-    errors.standard.error_exit = on_error;
-    if (setjmp(errors.recovery)) {
-        jpeg_destroy_decompress(&info);
-        out.ok = false;
-        return out;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.components = info.output_components;
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * out.components);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.rgb.data() + static_cast<size_t>(info.output_scanline) * out.width * out.components;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    out.ok = true;
-    return out;
-}
 
 int le16(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8;
 }
 
 namespace fs = std::filesystem;
-
-// A fresh folder, removed with its contents afterwards.
-class Scratch {
-public:
-    Scratch() {
-        char pattern[] = "/tmp/artgen_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        path_ = made ? made : "";
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    size_t file_count() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
-    }
-
-private:
-    std::string path_;
-};
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Reads an encoded PCX back with the viewer's decoder; fails the test unless
 // the header agrees and the rows fill exactly w x h.
@@ -133,12 +60,12 @@ TEST(ArtgenJpeg, KeepsSizeAndColours) {
             const bool left = x < 8;
             p.rgb.insert(p.rgb.end(), {uint8_t(left ? 255 : 0), uint8_t(0), uint8_t(left ? 0 : 255)});
         }
-    const Decoded d = decode_jpeg(artgen::encode_jpeg(p));
+    const LibraryDecoding d = library_decode(artgen::encode_jpeg(p));
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 16);
     EXPECT_EQ(d.height, 8);
-    const uint8_t* red = &d.rgb[(4 * 16 + 2) * 3];
-    const uint8_t* blue = &d.rgb[(4 * 16 + 13) * 3];
+    const uint8_t* red = &d.samples[(4 * 16 + 2) * 3];
+    const uint8_t* blue = &d.samples[(4 * 16 + 13) * 3];
     EXPECT_GT(red[0], 235);
     EXPECT_LT(red[2], 20);
     EXPECT_GT(blue[2], 235);
@@ -164,7 +91,7 @@ TEST(IssueArt, EveryJpegDecodesAtTheSizeItsScreenNeedsAndIsNotFlat) {
     for (const ArtFile& f : files) by_name[f.name] = &f.bytes;
     for (const Size& s : sizes) {
         ASSERT_TRUE(by_name.count(s.name)) << s.name;
-        const Decoded d = decode_jpeg(*by_name[s.name]);
+        const LibraryDecoding d = library_decode(*by_name[s.name]);
         ASSERT_TRUE(d.ok) << s.name;
         EXPECT_EQ(d.components, 3) << s.name;
         EXPECT_GE(d.width, s.min_w) << s.name;
@@ -172,7 +99,7 @@ TEST(IssueArt, EveryJpegDecodesAtTheSizeItsScreenNeedsAndIsNotFlat) {
         EXPECT_GE(d.height, s.min_h) << s.name;
         EXPECT_LE(d.height, s.max_h) << s.name;
         // A generator that lost its drawing would still have the right size.
-        const auto [lo, hi] = std::minmax_element(d.rgb.begin(), d.rgb.end());
+        const auto [lo, hi] = std::minmax_element(d.samples.begin(), d.samples.end());
         EXPECT_GT(*hi - *lo, 100) << s.name;
     }
     // Nothing else is written: the JPEGs above and the four PCX files.
@@ -347,27 +274,25 @@ TEST(IssueArtRuns, SameBytesEveryRun) {
 TEST(IssueArtRuns, WritesEveryFileIntoTheFolder) {
     const std::vector<ArtFile> files = {
         {"a.jpg", {1, 2, 3}}, {"b.pcx", std::vector<uint8_t>(5000, 0xC5)}, {"c.jpg", {}}};
-    Scratch folder;
-    ASSERT_FALSE(folder.path().empty());
+    ScratchFolder folder;
     artgen::write_art_files(folder.path(), files);
-    ASSERT_EQ(folder.file_count(), files.size());
-    for (const ArtFile& f : files) EXPECT_TRUE(read_file(folder / f.name) == f.bytes) << f.name;
+    ASSERT_EQ(folder.files().size(), files.size());
+    for (const ArtFile& f : files) EXPECT_TRUE(read_bytes(folder / f.name) == f.bytes) << f.name;
     EXPECT_THROW(artgen::write_art_files(folder / "missing", files), artgen::ArtError);
 }
 
 TEST(IssueArtRuns, ProgramWritesTheSameFilesFromAnyFolder) {
     const std::string program = std::string(QRX_BINARY_DIR) + "/tools/artgen/artgen";
     ASSERT_TRUE(fs::exists(program)) << "artgen is not built: " << program;
-    Scratch folder;
-    ASSERT_FALSE(folder.path().empty());
+    ScratchFolder folder;
     auto status = [](const std::string& command) {
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     };
     EXPECT_EQ(status("cd / && " + program + " " + folder.path()), 0);
     const std::vector<ArtFile> files = artgen::generate_issue_art();
-    ASSERT_EQ(folder.file_count(), files.size());
-    for (const ArtFile& f : files) EXPECT_TRUE(read_file(folder / f.name) == f.bytes) << f.name;
+    ASSERT_EQ(folder.files().size(), files.size());
+    for (const ArtFile& f : files) EXPECT_TRUE(read_bytes(folder / f.name) == f.bytes) << f.name;
     EXPECT_EQ(status(program + " 2>/dev/null"), 2);
     EXPECT_EQ(status(program + " " + folder / "missing" + " 2>/dev/null"), 1);
 }

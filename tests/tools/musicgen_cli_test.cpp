@@ -10,7 +10,10 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace fs = std::filesystem;
+using qrxtest::ScratchFolder;
 
 namespace {
 
@@ -37,14 +40,10 @@ class MusicgenProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(MUSICGEN)) << "musicgen is not built: " << MUSICGEN;
-        dir_ = fs::temp_directory_path() / ("musicgen_cli_" + std::to_string(getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "elsewhere");
     }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    fs::path dir_;
+    ScratchFolder scratch_;
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(MusicgenProgram, WritesTheModulesIntoARelativeFolderFromAnyDirectory) {

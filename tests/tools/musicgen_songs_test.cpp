@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/musicgen/score.h"
 #include "tools/musicgen/songs.h"
 
 namespace fs = std::filesystem;
 using namespace musicgen;
+using namespace qrxtest;
 
 namespace {
 
@@ -34,17 +37,6 @@ const SongCase SONGS[] = {
     {"lagoon.xm", "Lagoon Lounge", 90, 100},
     {"stomper.xm", "Stomper", 140, 150},
 };
-
-std::vector<uint8_t> read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-fs::path fresh_folder(const std::string& name) {
-    const fs::path dir = fs::temp_directory_path() / ("musicgen_" + name + "_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    return dir;
-}
 
 std::string metadata(openmpt_module* mod, const char* key) {
     const char* s = openmpt_module_get_metadata(mod, key);
@@ -72,17 +64,20 @@ void load(const std::vector<uint8_t>& bytes, Loaded& out) {
 class Songs : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new fs::path(fresh_folder("songs"));
+        scratch_ = new ScratchFolder;
+        folder_ = new fs::path(*scratch_ / "songs");
         std::string error;
         ASSERT_TRUE(write_song_files(folder_->string(), &error)) << error;
     }
     static void TearDownTestSuite() {
-        fs::remove_all(*folder_);
         delete folder_;
+        delete scratch_;
     }
     static std::vector<uint8_t> bytes_of(const SongCase& song) { return read_bytes(*folder_ / song.file); }
-    static fs::path* folder_;
+    static ScratchFolder* scratch_;
+    static fs::path* folder_;  // inside the scratch folder, made by the generator
 };
+ScratchFolder* Songs::scratch_ = nullptr;
 fs::path* Songs::folder_ = nullptr;
 
 TEST_F(Songs, EachIsWrittenUnderOneAndAHalfMegabytes) {
@@ -196,7 +191,8 @@ TEST(SongSamples, LoopsCloseWithoutAStepAndOneShotsEndAtRest) {
 }
 
 TEST(SongGeneration, TwoGenerationsGiveTheSameBytes) {
-    const fs::path a = fresh_folder("first"), b = fresh_folder("second");
+    const ScratchFolder scratch;
+    const fs::path a = scratch / "first", b = scratch / "second";
     std::string error;
     ASSERT_TRUE(write_song_files(a.string(), &error)) << error;
     ASSERT_TRUE(write_song_files(b.string(), &error)) << error;
@@ -205,18 +201,15 @@ TEST(SongGeneration, TwoGenerationsGiveTheSameBytes) {
         EXPECT_FALSE(first.empty());
         EXPECT_TRUE(first == second) << song.file_name;
     }
-    fs::remove_all(a);
-    fs::remove_all(b);
 }
 
 TEST(SongGeneration, AFolderThatCannotBeMadeIsReported) {
-    const fs::path dir = fresh_folder("blocked");
-    fs::create_directories(dir);
+    const ScratchFolder scratch;
+    const fs::path dir = scratch.path();
     std::ofstream(dir / "file") << "x";
     std::string error;
     EXPECT_FALSE(write_song_files((dir / "file" / "songs").string(), &error));
     EXPECT_NE(error.find("file/songs"), std::string::npos) << error;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ Bytes test_palette() {
 TEST_F(QrxExport, PcxTakesItsSizeFromTheHeaderWindowInBothLayouts) {
     // Window 10..13 x 20..22: 4 x 3, rows of indices 0 1 2 3 / 197 ... / 0 ...
     Bytes indices = {0, 1, 2, 3, 0xC5, 0xC5, 0xC5, 0xC5, 0, 0, 0, 0};
-    pack({{"readme.txt", bytes_of("text")}, {"dot.pcx", make_pcx(10, 20, 13, 22, indices, test_palette())}});
+    pack({{"readme.txt", bytes_of("text")}, {"dot.pcx", make_pcx(PcxWindow{10, 20, 13, 22}, indices, test_palette())}});
 
     struct Layout {
         const char* flag;
@@ -60,10 +60,8 @@ TEST_F(QrxExport, PcxTakesItsSizeFromTheHeaderWindowInBothLayouts) {
 TEST_F(QrxExport, JpegComesOutInTheViewersColours) {
     // Flat colours in the middle of their 5- and 6-bit steps survive the
     // JPEG round trip; left half (203, 102, 52), right half (36, 230, 140).
-    Bytes jpeg = make_jpeg(24, 16, [](int x, int, uint8_t rgb[3]) {
-        const uint8_t left[3] = {203, 102, 52}, right[3] = {36, 230, 140};
-        std::copy(x < 8 ? left : right, (x < 8 ? left : right) + 3, rgb);
-    });
+    Bytes jpeg = make_jpeg(
+        24, 16, [](int x, int) { return x < 8 ? Rgb{203, 102, 52} : Rgb{36, 230, 140}; }, false, 100);
     pack({{"topa.jpg", jpeg}});
     ASSERT_EQ(run_command(qrx_export, {archive, "topa.jpg", folder / "565.png"}).status, 0);
     ASSERT_EQ(run_command(qrx_export, {archive, "topa.jpg", folder / "555.png", "--layout", "555"}).status, 0);
@@ -85,13 +83,13 @@ TEST_F(QrxExport, JpegComesOutInTheViewersColours) {
 
 TEST_F(QrxExport, RefusesWhatIsNoPictureAndWritesNothing) {
     Bytes broken_jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 2};
-    Bytes short_pcx = make_pcx(0, 0, 3, 2, Bytes(12, 1), {});
+    Bytes short_pcx = make_pcx(PcxWindow{0, 0, 3, 2}, Bytes(12, 1), {});
     short_pcx.resize(128 + 100);
-    Bytes empty_window = make_pcx(0, 0, 3, 2, Bytes(12, 1), test_palette());
+    Bytes empty_window = make_pcx(PcxWindow{0, 0, 3, 2}, Bytes(12, 1), test_palette());
     empty_window[8] = 0;
     empty_window[9] = 0;
     empty_window[4] = 5;  // Xmin 5 > Xmax 0
-    Bytes four_bit = make_pcx(0, 0, 3, 2, Bytes(12, 1), test_palette());
+    Bytes four_bit = make_pcx(PcxWindow{0, 0, 3, 2}, Bytes(12, 1), test_palette());
     four_bit[3] = 4;
     pack({{"editor.txt", bytes_of("<h1>Hi")},
           {"bad.jpg", broken_jpeg},

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/test_issue.h"
+#include "tests/support/viewer_support.h"
 #include "tests/tools/support/qrx_test_support.h"
 #include "tools/musicgen/xm_writer.h"
 #include "tools/qrx/commands.h"
 #include "viewer/shell/issue_content.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -20,12 +23,9 @@ std::string repeat(const std::string& s, int n) {
     return out;
 }
 
-// A solid JPEG at quality 100 with full chroma, as archive text.
-std::string solid_jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
-    qrxtest::Bytes samples;
-    for (int i = 0; i < width * height; ++i) samples.insert(samples.end(), {r, g, b});
-    qrxtest::Bytes bytes = qrxtest::encode_jpeg(width, height, samples, 3, 100);
-    return std::string(bytes.begin(), bytes.end());
+// A solid JPEG at quality 100 with full chroma.
+Bytes solid_jpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    return encode_jpeg(width, height, solid_rgb(width, height, r, g, b), 3, 100);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -42,25 +42,25 @@ void write_module(const std::string& path) {
     module.channels = 1;
     module.orders = {0};
     module.patterns = {musicgen::XmPattern(1, 1)};
-    qrxtest::write_bytes(path, musicgen::write_xm(module));
+    write_bytes(path, musicgen::write_xm(module));
 }
 
 class QrxArticles : public ::testing::Test {
 protected:
     void SetUp() override { reset_everything(); }
-    void pack(const Entries& entries) { write_file(archive, archive_bytes(entries)); }
+    void pack(const Entries& entries) { write_bytes(archive, make_archive(entries)); }
     void add_modules() {
         for (const SongEntry& song : song_table) write_module(folder / song.module_file);
     }
 
-    qrxtest::ScratchFolder folder;
+    ScratchFolder folder;
     std::string archive = folder / "issue.qrx";
 };
 
 TEST_F(QrxArticles, LintLaysOutEveryArticleOfTheContents) {
     pack(test_issue_entries());
     add_modules();
-    qrxtest::CommandRun run = qrxtest::run_command(qrx_lint, {archive});
+    CommandRun run = run_command(qrx_lint, {archive});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     int articles = 0;
@@ -76,21 +76,21 @@ TEST_F(QrxArticles, LintLaysOutEveryArticleOfTheContents) {
 
 TEST_F(QrxArticles, LintNamesEachArticleTheViewerWouldStopOnAndChecksThemAll) {
     Entries entries = {{"font3.pcx", make_font_sheet()},
-                       {"good.txt", "a<p>b"},
-                       {"wide.txt", "<i=w301.jpg>"},
-                       {"pages.txt", repeat("a<br>", 211)},
-                       {"close.txt", "<i=p.jpg>a<br><i=p.jpg>b"},
-                       {"many.txt", repeat("<i=s.jpg>", 21)},
-                       {"name.txt", "<i=abcdefghi.jpg>"},
-                       {"nopic.txt", "<i=none.jpg>"},
-                       {"badpic.txt", "<i=bad.jpg>"},
+                       {"good.txt", bytes_of("a<p>b")},
+                       {"wide.txt", bytes_of("<i=w301.jpg>")},
+                       {"pages.txt", bytes_of(repeat("a<br>", 211))},
+                       {"close.txt", bytes_of("<i=p.jpg>a<br><i=p.jpg>b")},
+                       {"many.txt", bytes_of(repeat("<i=s.jpg>", 21))},
+                       {"name.txt", bytes_of("<i=abcdefghi.jpg>")},
+                       {"nopic.txt", bytes_of("<i=none.jpg>")},
+                       {"badpic.txt", bytes_of("<i=bad.jpg>")},
                        {"w301.jpg", solid_jpeg(301, 4, 0, 0, 0)},
                        {"p.jpg", solid_jpeg(100, 40, 0, 0, 0)},
                        {"s.jpg", solid_jpeg(2, 2, 0, 0, 0)},
-                       {"bad.jpg", "not a picture"}};
+                       {"bad.jpg", bytes_of("not a picture")}};
     pack(entries);
-    qrxtest::CommandRun run =
-        qrxtest::run_command(qrx_lint, {archive, "wide.txt", "good.txt", "pages.txt", "close.txt", "many.txt",
+    CommandRun run =
+        run_command(qrx_lint, {archive, "wide.txt", "good.txt", "pages.txt", "close.txt", "many.txt",
                                         "name.txt", "nopic.txt", "badpic.txt", "gone.txt"});
     EXPECT_EQ(run.status, 1);
     // libjpeg's own complaint about bad.jpg stands on a line of its own.
@@ -112,16 +112,16 @@ TEST_F(QrxArticles, LintNamesEachArticleTheViewerWouldStopOnAndChecksThemAll) {
 }
 
 TEST_F(QrxArticles, LintWithoutTheFontSheetFails) {
-    pack({{"a.txt", "text"}});
-    qrxtest::CommandRun run = qrxtest::run_command(qrx_lint, {archive, "a.txt"});
+    pack({{"a.txt", bytes_of("text")}});
+    CommandRun run = run_command(qrx_lint, {archive, "a.txt"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("Missing in archive: font3.pcx"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
 }
 
 TEST_F(QrxArticles, LintWithoutAnArchiveIsAUsageError) {
-    EXPECT_EQ(qrxtest::run_command(qrx_lint, {}).status, 2);
-    qrxtest::CommandRun run = qrxtest::run_command(qrx_lint, {folder / "none.qrx"});
+    EXPECT_EQ(run_command(qrx_lint, {}).status, 2);
+    CommandRun run = run_command(qrx_lint, {folder / "none.qrx"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("none.qrx"), std::string::npos) << run.err;
 }
@@ -134,23 +134,23 @@ protected:
     void SetUp() override {
         QrxArticles::SetUp();
         pack({{"font3.pcx", make_font_sheet()},
-              {"art.txt", "<red>a<br><p><white>b<br><p><i=pic.jpg>c"},
+              {"art.txt", bytes_of("<red>a<br><p><white>b<br><p><i=pic.jpg>c")},
               {"pic.jpg", solid_jpeg(20, 10, 0, 102, 0)},
-              {"bad.txt", "<i=wide.jpg>"},
+              {"bad.txt", bytes_of("<i=wide.jpg>")},
               {"wide.jpg", solid_jpeg(301, 2, 0, 0, 0)}});
     }
-    qrxtest::Png render(const std::vector<std::string>& extra = {}) {
+    Png render(const std::vector<std::string>& extra = {}) {
         std::vector<std::string> arguments = {archive, "art.txt", out};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        qrxtest::CommandRun run = qrxtest::run_command(qrx_render, arguments);
+        CommandRun run = run_command(qrx_render, arguments);
         EXPECT_EQ(run.status, 0) << run.err;
-        return qrxtest::read_png(out);
+        return read_png(out);
     }
     std::string out = folder / "art.png";
 };
 
 TEST_F(QrxRender, PagesAtFullBrightnessWithThePicturesInPlace) {
-    qrxtest::Png png = render();
+    Png png = render();
     ASSERT_EQ(png.width, 960);
     ASSERT_EQ(png.height, 330);
     auto rgb = [&](int x, int y) {
@@ -167,19 +167,19 @@ TEST_F(QrxRender, PagesAtFullBrightnessWithThePicturesInPlace) {
 }
 
 TEST_F(QrxRender, LayoutOptionChoosesThePixelLayout) {
-    qrxtest::Png png = render({"--layout", "555"});
+    Png png = render({"--layout", "555"});
     ASSERT_EQ(png.width, 960);
     const uint8_t* p = png.at(655, 15);
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{0, 99, 0}));
-    EXPECT_EQ(qrxtest::run_command(qrx_render, {archive, "art.txt", out, "--layout", "444"}).status, 2);
+    EXPECT_EQ(run_command(qrx_render, {archive, "art.txt", out, "--layout", "444"}).status, 2);
 }
 
 TEST_F(QrxRender, ArticleTheViewerWouldStopOnIsNamedAndNothingIsWritten) {
     std::string bad_out = folder / "bad.png";
-    qrxtest::CommandRun run = qrxtest::run_command(qrx_render, {archive, "bad.txt", bad_out});
+    CommandRun run = run_command(qrx_render, {archive, "bad.txt", bad_out});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "qrx: " + archive + ": bad.txt: Image to wide (picture wide.jpg)\n");
-    EXPECT_FALSE(qrxtest::file_exists(bad_out));
+    EXPECT_FALSE(file_exists(bad_out));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/expect_fatal.h"
 #include "tests/unit/graphics_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
@@ -16,18 +17,13 @@ class Archive : public ScratchDir {
 protected:
     // Runs the viewer's loader on `bytes` and returns the message it ended with.
     std::string load_expecting_exit(const Bytes& bytes) {
-        write_file(archive_path, bytes);
-        try {
-            load_archive_directory(archive_path);
-        } catch (const FakeExit& e) {
-            EXPECT_EQ(e.status, 1);
-            EXPECT_EQ(fake.messages.size(), 1u);
-            if (fake.messages.empty()) return "";
-            EXPECT_EQ(fake.messages[0].caption, "!Quorlix Issue Six!");
-            return fake.messages[0].text;
-        }
-        ADD_FAILURE() << "the loader went on";
-        return "";
+        write_bytes(archive_path, bytes);
+        const FatalEnd end = expect_fatal([] { load_archive_directory(archive_path); });
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(fake.messages.size(), 1u);
+        if (fake.messages.empty()) return "";
+        EXPECT_EQ(end.caption, "!Quorlix Issue Six!");
+        return end.message;
     }
 };
 
@@ -45,7 +41,7 @@ TEST_F(Archive, TwoRecordsOfNineByteNamesMakeA46ByteDirectory) {
     ASSERT_EQ(file.size(), 46u);
     ASSERT_EQ(file[17], 46);  // the first offset field sits at byte 17
     file.insert(file.end(), {1, 2, 3, 4, 5});
-    write_file(archive_path, file);
+    write_bytes(archive_path, file);
 
     load_archive_directory(archive_path);
     ASSERT_EQ(archive_directory.count, 2);
@@ -77,7 +73,7 @@ TEST_F(Archive, ZeroOrNegativeCountIsAnEmptyDirectory) {
         Bytes file;
         put32(file, static_cast<uint32_t>(count));
         file.insert(file.end(), 40, 0xAB);
-        write_file(archive_path, file);
+        write_bytes(archive_path, file);
         load_archive_directory(archive_path);
         EXPECT_EQ(archive_directory.count, 0) << count;
         EXPECT_EQ(find_archive_entry(""), -1);
@@ -124,19 +120,15 @@ TEST_F(Archive, DamagedDirectoriesEndTheViewer) {
         EXPECT_EQ(load_expecting_exit(c.bytes), "Archive quorlix6.qrx is damaged") << c.what;
     }
     // An entry that ends exactly at the end of the file is sound.
-    write_file(archive_path, good);
+    write_bytes(archive_path, good);
     load_archive_directory(archive_path);
     EXPECT_EQ(archive_directory.entries[1].offset + archive_directory.entries[1].size,
               static_cast<int32_t>(good.size()));
 }
 
 TEST_F(Archive, MissingArchiveEndsTheViewerNamingIt) {
-    try {
-        load_archive_directory(archive_path);
-        ADD_FAILURE() << "the loader went on";
-    } catch (const FakeExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    const FatalEnd end = expect_fatal([] { load_archive_directory(archive_path); });
+    EXPECT_EQ(end.status, 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, "Can't open archive quorlix6.qrx");
 }
@@ -144,13 +136,13 @@ TEST_F(Archive, MissingArchiveEndsTheViewerNamingIt) {
 TEST_F(Archive, ReaderReportsWithoutEndingAndLeavesTheTableEmpty) {
     ArchiveDirectory directory;
     std::string error;
-    write_file("a.qrx", make_archive({{"x", {1}}}));
+    write_bytes("a.qrx", make_archive({{"x", {1}}}));
     ASSERT_TRUE(read_archive_directory("a.qrx", directory, error));
     EXPECT_EQ(directory.count, 1);
 
     Bytes damaged = make_archive({{"x", {1}}, {"y", {2}}});
     damaged.resize(damaged.size() - 1);
-    write_file("b.qrx", damaged);
+    write_bytes("b.qrx", damaged);
     EXPECT_FALSE(read_archive_directory("b.qrx", directory, error));
     EXPECT_EQ(error, "Archive b.qrx is damaged");
     EXPECT_EQ(directory.count, 0);
@@ -160,12 +152,8 @@ TEST_F(Archive, ReaderReportsWithoutEndingAndLeavesTheTableEmpty) {
 
 TEST_F(Archive, MissingEntryEndsTheViewerNamingTheEntry) {
     install_archive({{"topa.jpg", {1}}});
-    try {
-        require_archive_entry("bunn6.jpg");
-        ADD_FAILURE() << "went on without the entry";
-    } catch (const FakeExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    const FatalEnd end = expect_fatal([] { require_archive_entry("bunn6.jpg"); });
+    EXPECT_EQ(end.status, 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, "Missing in archive: bunn6.jpg");
 }

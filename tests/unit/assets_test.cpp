@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/expect_fatal.h"
 #include "tests/unit/graphics_support.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
@@ -17,7 +18,7 @@ class Assets : public ScratchDir {
 protected:
     void SetUp() override {
         ScratchDir::SetUp();
-        const Bytes dot = with_pcx_header(make_pcx({0xC0 | 12, 1}, {0, 0, 0, 255, 255, 255}), 4, 3);
+        const Bytes dot = with_pcx_header(make_pcx_raw({0xC0 | 12, 1}, {0, 0, 0, 255, 255, 255}), 4, 3);
         Bytes no_marker = dot;
         no_marker[no_marker.size() - 769] = 0;
         Bytes not_pcx = dot;
@@ -43,16 +44,12 @@ protected:
     void expect_end(const std::function<void()>& load, const std::string& message) {
         fake_reset();
         testing::internal::CaptureStderr();
-        try {
-            load();
-            ADD_FAILURE() << "went on; expected \"" << message << '"';
-        } catch (const FakeExit& e) {
-            EXPECT_EQ(e.status, 1) << message;
-        }
+        const FatalEnd end = expect_fatal(load);
         testing::internal::GetCapturedStderr();
+        EXPECT_EQ(end.status, 1) << message;
         ASSERT_EQ(fake.messages.size(), 1u) << message;
-        EXPECT_EQ(fake.messages[0].text, message);
-        EXPECT_EQ(fake.messages[0].caption, "!Quorlix Issue Six!");
+        EXPECT_EQ(end.message, message);
+        EXPECT_EQ(end.caption, "!Quorlix Issue Six!");
     }
     Image image_;
 };

@@ -9,12 +9,16 @@
 
 #include "common/settings.h"
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/expect_fatal.h"
+#include "tests/support/scratch_folder.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/image.h"
 #include "viewer/graphics/jpeg.h"
 #include "viewer/graphics/pixels.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -50,7 +54,7 @@ struct JpegCostCase {
 
 class CostlyJpeg : public testing::TestWithParam<JpegCostCase> {
 protected:
-    TempDir dir;
+    ScratchFolder dir{Cwd::enter};
 };
 
 // A frame header alone once made the library take 25 GB for a 600-byte
@@ -67,7 +71,7 @@ const JpegCostCase cost_cases[] = {
 
 TEST_P(CostlyJpeg, IsReadOrRefused) {
     const JpegCostCase& c = GetParam();
-    write_file("picture.jpg", progressive_grey(c.width, c.height, c.scans));
+    write_bytes("picture.jpg", bytes_of(progressive_grey(c.width, c.height, c.scans)));
     uint32_t width = 1, height = 1;
     read_jpeg_size("picture.jpg", 0, &width, &height);
     if (c.read) {
@@ -88,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CostlyJpeg, testing::ValuesIn(cost_cases),
 // reads whatever it claims; the picture loaders refuse sizes no issue has
 // before they allocate (16 Mi pixels), leaving the Image empty.
 TEST(DamagedJpeg, PictureLoadersRefuseSizesNoIssueHas) {
-    TempDir dir;
+    ScratchFolder dir(Cwd::enter);
     const struct {
         int width, height;
         bool loads;
     } cases[] = {{4096, 4096, true}, {4097, 4096, false}, {65000, 65000, false}};
     for (const auto& c : cases) {
-        write_file("picture.jpg", progressive_grey(c.width, c.height, 1, 0xC0));
+        write_bytes("picture.jpg", bytes_of(progressive_grey(c.width, c.height, 1, 0xC0)));
         uint32_t width = 0, height = 0;
         read_jpeg_size("picture.jpg", 0, &width, &height);
         EXPECT_EQ(width, static_cast<uint32_t>(c.width));
@@ -108,12 +112,12 @@ TEST(DamagedJpeg, PictureLoadersRefuseSizesNoIssueHas) {
 }
 
 TEST(DamagedJpeg, TheScreensLoaderEndsNamingAPictureWithTooManyScans) {
-    TempDir dir;
+    ScratchFolder dir(Cwd::enter);
     fake_reset();
-    write_file("quorlix6.qrx", archive_bytes({{"bak5.jpg", progressive_grey(640, 350, 100)}}));
+    write_bytes("quorlix6.qrx", make_archive({{"bak5.jpg", bytes_of(progressive_grey(640, 350, 100))}}));
     load_archive_directory(archive_path);
     Image backdrop;
-    EXPECT_THROW(load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380), FakeExit);
+    expect_fatal([&] { load_jpeg_entry_checked(backdrop, "bak5.jpg", 640, 640, 330, 380); });
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, "Can't read picture bak5.jpg");
     fake_reset();
@@ -134,7 +138,7 @@ struct SettingsPathCase {
 class DamagedSettings : public testing::TestWithParam<SettingsPathCase> {};
 
 TEST_P(DamagedSettings, OnlyARegularFileIsRead) {
-    TempDir dir;
+    ScratchFolder dir(Cwd::enter);
     const SettingsPathCase& c = GetParam();
     c.make();
     Settings record{3, 1, 0, 1};
@@ -157,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SettingsPathCase{"device", [] { ASSERT_EQ(::symlink("/dev/zero", "qrx.cfg"), 0); }, false},
                     SettingsPathCase{"link_to_a_file",
                                      [] {
-                                         write_file("real.cfg", std::string("\x01\x00\x00\x00\x00\x00\x00", 7));
+                                         write_bytes("real.cfg", Bytes{1, 0, 0, 0, 0, 0, 0});
                                          ASSERT_EQ(::symlink("real.cfg", "qrx.cfg"), 0);
                                      },
                                      true}),

@@ -7,9 +7,11 @@
 
 #include "common/settings.h"
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/shell/display.h"
+
+using namespace qrxtest;
 
 namespace {
 

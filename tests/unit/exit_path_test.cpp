@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/shell/fatal.h"
 #include "viewer/shell/keyboard.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -26,14 +28,7 @@ protected:
         return tail;
     }
 
-    static int status_of(void (*body)()) {
-        try {
-            body();
-        } catch (const FakeExit& e) {
-            return e.status;
-        }
-        return -1;
-    }
+    static int status_of(void (*body)()) { return run_to_end(body).status; }
 };
 
 void step_a() { fake.calls.push_back("step_a"); }

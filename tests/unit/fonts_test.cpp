@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/expect_fatal.h"
 #include "tests/unit/graphics_support.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
@@ -123,7 +124,7 @@ TEST_F(FontSheet, CutFromTheArchiveInBothLayouts) {
         for (int x = 0; x < SHEET_W; ++x) data.push_back(static_cast<uint8_t>(index(x, y)));
     }
     for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)});
-    install_archive({{"font3.pcx", with_pcx_header(make_pcx(data, palette), SHEET_W, SHEET_H)}});
+    install_archive({{"font3.pcx", with_pcx_header(make_pcx_raw(data, palette), SHEET_W, SHEET_H)}});
     for (int32_t format : {PIXEL_FORMAT_565, PIXEL_FORMAT_555}) {
         pixel_format = format;
         cut_fonts();
@@ -151,7 +152,7 @@ TEST_F(FontSheet, MissingOrShortSheetEndsTheViewer) {
     for (const Case& c : cases) {
         fake_reset();
         install_archive(c.entries);
-        EXPECT_THROW(cut_fonts(), FakeExit);
+        expect_fatal([] { cut_fonts(); });
         ASSERT_EQ(fake.messages.size(), 1u);
         EXPECT_EQ(fake.messages[0].text, c.message);
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/fake_platform.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/expect_fatal.h"
 #include "viewer/shell/frame_clock.h"
 #include "viewer/shell/keyboard.h"
+
+using namespace qrxtest;
 
 namespace {
 
@@ -85,12 +87,9 @@ TEST_F(Keyboard, FailedReacquireKeepsThePreviousSnapshot) {
 TEST_F(Keyboard, AnyOtherReadFailureIsFatal) {
     ASSERT_EQ(init_keyboard(), 0);
     fake.result_queue["keyboard_get_state"] = {KEYBOARD_ERR_GENERIC};
-    try {
-        read_keyboard();
-        FAIL() << "read_keyboard returned";
-    } catch (const FakeExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
+    const FatalEnd end = expect_fatal([] { read_keyboard(); });
+    if (!end.ended) return;
+    EXPECT_EQ(end.status, 1);
     ASSERT_EQ(fake.messages.size(), 1u);
     EXPECT_EQ(fake.messages[0].text, "Error updating keyboard");
     EXPECT_EQ(fake.messages[0].caption, "!Quorlix Issue Six!");

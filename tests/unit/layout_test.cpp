@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/archive_builder.h"
+#include "tests/support/jpeg_builder.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/unit/reader_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/assets.h"
@@ -16,6 +18,7 @@
 #include "viewer/reader/layout.h"
 #include "viewer/shell/program_state.h"
 
+using namespace qrxtest;
 using namespace reader_test;
 
 namespace {
@@ -371,17 +374,17 @@ class PictureTags : public Layout {
 protected:
     void SetUp() override {
         Layout::SetUp();
-        dir_ = std::make_unique<TempDir>();
+        dir_ = std::make_unique<ScratchFolder>(Cwd::enter);
     }
     void TearDown() override {
         Layout::TearDown();
         dir_.reset();
     }
     void install(const Entries& entries) {
-        write_file("quorlix6.qrx", archive_bytes(entries));
+        write_bytes("quorlix6.qrx", make_archive(entries));
         load_archive_directory("quorlix6.qrx");
     }
-    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<ScratchFolder> dir_;
 };
 
 TEST_F(PictureTags, NameOfTwelveCharactersIsTheLongest) {
@@ -413,7 +416,7 @@ TEST_F(PictureTags, TwentyPicturesAreTheMost) {
 }
 
 TEST_F(PictureTags, MissingOrUnreadablePictureIsNamed) {
-    install({{"bad.jpg", "this is no picture"}});
+    install({{"bad.jpg", bytes_of("this is no picture")}});
     EXPECT_EQ(fatal_message_of([] { convert("<i=none.jpg>"); }), "Missing in archive: none.jpg");
     EXPECT_EQ(fatal_message_of([] { convert("<i=bad.jpg>"); }), "Can't read picture bad.jpg");
 }
@@ -432,7 +435,7 @@ TEST_F(PictureTags, PixelsAreConvertedForTheLayoutInForce) {
 }
 
 TEST_F(PictureTags, ArticleIsLaidOutAndDrawnIntoThePageStrip) {
-    install({{"art.txt", "<red>ab<br><i=pic.jpg>cd<br>\r\n<p>e"}, {"pic.jpg", make_jpeg(20, 10)}});
+    install({{"art.txt", bytes_of("<red>ab<br><i=pic.jpg>cd<br>\r\n<p>e")}, {"pic.jpg", make_jpeg(20, 10)}});
     std::vector<uint16_t> strip(static_cast<size_t>(9600) * 350, 0);
     EXPECT_EQ(layout_article("art.txt", 19200, strip.data()), 1);
     EXPECT_EQ(converted_text, nullptr);

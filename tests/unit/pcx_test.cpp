@@ -2,6 +2,7 @@
 // reads and writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/unit/graphics_support.h"
@@ -38,7 +39,7 @@ TEST(Pcx, RunLengthCases) {
     };
     for (const Case& c : cases) {
         size_t n = 0;
-        Bytes got = decode(make_pcx(c.data, {}), c.w, c.h, c.want.size() + 8, &n);
+        Bytes got = decode(make_pcx_raw(c.data, {}), c.w, c.h, c.want.size() + 8, &n);
         EXPECT_EQ(n, c.want.size()) << c.what;
         got.resize(c.want.size());
         EXPECT_EQ(got, c.want) << c.what;
@@ -47,12 +48,12 @@ TEST(Pcx, RunLengthCases) {
 
 TEST(Pcx, HeaderIsIgnored) {
     Bytes data = {0x05, 0xC3, 0x07, 0xC2, 0xFE, 0x00};
-    EXPECT_EQ(decode(make_pcx(data, {}, 0x00), 3, 2, 6), decode(make_pcx(data, {}, 0xFF), 3, 2, 6));
+    EXPECT_EQ(decode(make_pcx_raw(data, {}, 0x00), 3, 2, 6), decode(make_pcx_raw(data, {}, 0xFF), 3, 2, 6));
 }
 
 Bytes header_and(const Bytes& data) {
-    Bytes out(128, 0x0A);
-    out.insert(out.end(), data.begin(), data.end());
+    Bytes out(128 + data.size(), 0x0A);
+    std::copy(data.begin(), data.end(), out.begin() + 128);
     return out;
 }
 
@@ -79,14 +80,14 @@ TEST(Pcx, NeverWritesPastTheCapacity) {
     // The last run crosses the picture's end: with a buffer of exactly
     // width x height bytes (the intro's) it is cut at the end.
     size_t n = 0;
-    Bytes got = decode(make_pcx({0x01, 0xC5, 0x09}, {}), 4, 1, 4, &n);
+    Bytes got = decode(make_pcx_raw({0x01, 0xC5, 0x09}, {}), 4, 1, 4, &n);
     EXPECT_EQ(n, 4u);
     EXPECT_EQ(got, (Bytes{1, 9, 9, 9}));
 
     Bytes data;
     for (int row = 0; row < 200; ++row) data.insert(data.end(), {0xFF, 0x11, 0xFF, 0x22, 0xFF, 0x33, 0xFF, 0x44,
                                                                  0xFF, 0x55, 0xC5, 0x66});  // 320 pixels + 5
-    Bytes intro = decode(make_pcx(data, {}), 320, 200, 64000, &n);
+    Bytes intro = decode(make_pcx_raw(data, {}), 320, 200, 64000, &n);
     EXPECT_EQ(n, 64000u);
     EXPECT_EQ(intro[63999], 0x66);
 }
@@ -111,7 +112,7 @@ TEST_F(PcxEntry, ReadsOnlyTheEntrysBytes) {
 
 TEST_F(PcxEntry, PaletteInBothLayoutsDirectAndReduced) {
     Bytes palette = {252, 0, 0, 0, 252, 0, 0, 0, 252, 255, 255, 255};
-    install_archive({{"p.pcx", make_pcx({0x00, 0x01, 0x02, 0x03}, palette)}});
+    install_archive({{"p.pcx", make_pcx_raw({0x00, 0x01, 0x02, 0x03}, palette)}});
     const ArchiveEntry& e = require_archive_entry("p.pcx");
 
     uint8_t read[768];

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/fake/fake_platform.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/reader/layout.h"
 
@@ -29,15 +30,11 @@ inline void install_block_fonts(uint16_t colour = 0xFFFF) {
 
 // Runs `body`, which must end the viewer through fatal_error; returns the
 // message it showed.
-template <typename Body>
-std::string fatal_message_of(Body body) {
-    try {
-        body();
-    } catch (const FakeExit& e) {
-        EXPECT_EQ(e.status, 1);
-        return fake.messages.empty() ? std::string("(no message)") : fake.messages.back().text;
-    }
-    return "(the viewer went on)";
+inline std::string fatal_message_of(const std::function<void()>& body) {
+    const qrxtest::FatalEnd end = qrxtest::run_to_end(body);
+    if (!end.ended) return "(the viewer went on)";
+    EXPECT_EQ(end.status, 1);
+    return end.message.empty() ? std::string("(no message)") : end.message;
 }
 
 // The drawn characters of a line.

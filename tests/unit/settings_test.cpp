@@ -6,19 +6,22 @@
 #include <string>
 
 #include "common/settings.h"
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
+using namespace qrxtest;
 
 namespace {
 
-std::string bytes_of(const Settings& s) {
-    TempDir dir;
+std::string file_of(const Settings& s) {
+    ScratchFolder dir(Cwd::enter);
     EXPECT_TRUE(write_settings_file("qrx.cfg", s));
-    return read_file("qrx.cfg");
+    return text_of(read_bytes("qrx.cfg"));
 }
 
-Settings read_bytes(const std::string& b, Settings start = {}) {
-    TempDir dir;
-    write_file("qrx.cfg", b);
+Settings read_from(const std::string& b, Settings start = {}) {
+    ScratchFolder dir(Cwd::enter);
+    write_bytes("qrx.cfg", bytes_of(b));
     EXPECT_TRUE(read_settings_file("qrx.cfg", start));
     return start;
 }
@@ -26,9 +29,9 @@ Settings read_bytes(const std::string& b, Settings start = {}) {
 }  // namespace
 
 TEST(SettingsFile, WritesTheSevenByteLayout) {
-    EXPECT_EQ(bytes_of(Settings{3, 1, 0, 1}), std::string("\x03\x00\x00\x00\x01\x00\x01", 7));
-    EXPECT_EQ(bytes_of(Settings{}), std::string(7, '\0'));
-    EXPECT_EQ(bytes_of(Settings{-1, 0, 1, 1}), std::string("\xFF\xFF\xFF\xFF\x00\x01\x01", 7));
+    EXPECT_EQ(file_of(Settings{3, 1, 0, 1}), std::string("\x03\x00\x00\x00\x01\x00\x01", 7));
+    EXPECT_EQ(file_of(Settings{}), std::string(7, '\0'));
+    EXPECT_EQ(file_of(Settings{-1, 0, 1, 1}), std::string("\xFF\xFF\xFF\xFF\x00\x01\x01", 7));
 }
 
 struct ReadCase {
@@ -41,7 +44,7 @@ class SettingsRead : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(SettingsRead, OverlaysWhatTheFileHolds) {
     const ReadCase& c = GetParam();
-    Settings s = read_bytes(c.file);
+    Settings s = read_from(c.file);
     EXPECT_EQ(s.sample_rate_choice, c.expected.sample_rate_choice);
     EXPECT_EQ(s.vsync, c.expected.vsync);
     EXPECT_EQ(s.mmx, c.expected.mmx);
@@ -62,13 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SettingsFile, ShortFileKeepsTheBytesItDoesNotReach) {
     // A 2-byte file replaces only the low two bytes of the choice.
-    Settings s = read_bytes(std::string("\x01\x00", 2), Settings{0x7F000000, 1, 1, 1});
+    Settings s = read_from(std::string("\x01\x00", 2), Settings{0x7F000000, 1, 1, 1});
     EXPECT_EQ(s.sample_rate_choice, 0x7F000001);
     EXPECT_EQ(s.vsync, 1);
 }
 
 TEST(SettingsFile, MissingFileLeavesTheRecord) {
-    TempDir dir;
+    ScratchFolder dir(Cwd::enter);
     Settings s{2, 1, 1, 1};
     EXPECT_FALSE(read_settings_file("qrx.cfg", s));
     EXPECT_EQ(s.sample_rate_choice, 2);
@@ -76,19 +79,19 @@ TEST(SettingsFile, MissingFileLeavesTheRecord) {
 }
 
 TEST(SettingsFile, RewritingALongFileLeavesExactlySevenBytes) {
-    TempDir dir;
-    write_file("qrx.cfg", std::string(20, '\x01'));
+    ScratchFolder dir(Cwd::enter);
+    write_bytes("qrx.cfg", Bytes(20, 0x01));
     Settings s;
     ASSERT_TRUE(read_settings_file("qrx.cfg", s));
     ASSERT_TRUE(write_settings_file("qrx.cfg", s));
-    EXPECT_EQ(read_file("qrx.cfg"), std::string("\x01\x01\x01\x01\x01\x01\x01", 7));
+    EXPECT_EQ(read_bytes("qrx.cfg"), Bytes(7, 0x01));
 }
 
 TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
-    TempDir dir;
-    write_file("qrx.cfg", std::string("\x03\x00\x00\x00\x01\x00\x01", 7));
+    ScratchFolder dir(Cwd::enter);
+    write_bytes("qrx.cfg", Bytes{3, 0, 0, 0, 1, 0, 1});
     // A folder in the way of the temporary file makes the write fail.
     ASSERT_EQ(mkdir("qrx.cfg.tmp", 0755), 0);
     EXPECT_FALSE(write_settings_file("qrx.cfg", Settings{0, 0, 0, 0}));
-    EXPECT_EQ(read_file("qrx.cfg"), std::string("\x03\x00\x00\x00\x01\x00\x01", 7));
+    EXPECT_EQ(read_bytes("qrx.cfg"), (Bytes{3, 0, 0, 0, 1, 0, 1}));
 }

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/flow/support/test_issue.h"
+#include "tests/support/viewer_support.h"
 #include "tests/unit/reader_support.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/layout.h"
 #include "viewer/reader/text_render.h"
 
 using namespace reader_test;
+
+using namespace qrxtest;
 
 namespace {
 
