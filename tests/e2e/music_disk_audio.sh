@@ -9,10 +9,7 @@
 #  - a first module that is not a module ends the viewer with "BASS".
 set -u
 issue=${QRX_ISSUE_DIR:?}
-if [ ! -x "$issue/viewer" ]; then
-    echo "music_disk_audio: $issue/viewer is not built; nothing to run"
-    exit 0
-fi
+[ -x "$issue/viewer" ] || { echo "FAIL music_disk_audio: $issue/viewer is not built"; exit 1; }
 for f in quorlix6.qrx aurora.xm lagoon.xm stomper.xm; do
     [ -f "$issue/$f" ] || { echo "FAIL music_disk_audio: $issue/$f is not built"; exit 1; }
 done

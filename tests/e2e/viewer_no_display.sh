@@ -5,10 +5,7 @@
 # opened, and without the complaints of video drivers it did not need to try.
 set -u
 issue=${QRX_ISSUE_DIR:?}
-if [ ! -x "$issue/viewer" ]; then
-    echo "viewer_no_display: $issue/viewer is not built; nothing to run"
-    exit 0
-fi
+[ -x "$issue/viewer" ] || { echo "FAIL viewer_no_display: $issue/viewer is not built"; exit 1; }
 [ -f "$issue/quorlix6.qrx" ] || { echo "FAIL viewer_no_display: $issue/quorlix6.qrx is not built"; exit 1; }
 
 work=$(mktemp -d)

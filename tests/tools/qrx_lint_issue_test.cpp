@@ -81,7 +81,7 @@ class LintIssueSix : public testing::Test {
 protected:
     void SetUp() override {
         entries = read_issue();
-        if (entries.empty()) GTEST_SKIP() << "issue six is not built";
+        ASSERT_FALSE(entries.empty()) << "issue six is not built";
     }
     // The archive in the scratch folder with the issue's modules beside it,
     // all but `missing_module`.
