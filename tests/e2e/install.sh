@@ -22,7 +22,7 @@ for f in bin/quorlix6 bin/quorlix6-setup bin/qrx libexec/quorlix6/viewer libexec
          share/quorlix6/quorlix6.qrx share/quorlix6/aurora.xm share/quorlix6/lagoon.xm share/quorlix6/stomper.xm \
          share/applications/quorlix6.desktop share/applications/quorlix6-setup.desktop \
          share/icons/hicolor/48x48/apps/quorlix6.png share/icons/hicolor/256x256/apps/quorlix6.png \
-         share/man/man1/qrx.1 share/man/man6/quorlix6.6; do
+         share/man/man1/qrx.1.gz share/man/man6/quorlix6.6.gz share/doc/quorlix6/copyright; do
     [ -e "$root/$f" ] || fail "not installed: $f"
 done
 echo "ok   installed files"
@@ -31,7 +31,7 @@ desktop-file-validate "$root/share/applications/quorlix6.desktop" "$root/share/a
     || fail "desktop-file-validate"
 echo "ok   desktop entries"
 
-for page in man1/qrx.1 man6/quorlix6.6; do
+for page in man1/qrx.1.gz man6/quorlix6.6.gz man6/quorlix6-setup.6.gz; do
     out=$(MANWIDTH=80 MANPAGER=cat man -l "$root/share/man/$page" 2>&1 | col -b) || fail "man -l $page"
     case "$page" in
         man1/*) echo "$out" | grep -q "qrx lint" || fail "$page does not render its commands" ;;
