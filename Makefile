@@ -9,8 +9,12 @@ FUZZ_JOBS ?=
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ISSUE := $(BUILD)/quorlix6
+WEB_BUILD ?= $(BUILD)/web-build
+WEB ?= $(BUILD)/web
+WEB_PORT ?= 8642
+WEB_PREFIX := $(abspath $(BUILD))/web-deps/prefix
 
-.PHONY: all deps configure build setup run test test-sanitize bench fuzz lint install package clean
+.PHONY: all deps configure build setup run test test-sanitize bench fuzz lint install package clean web-deps web serve-web test-web
 
 all: build
 
@@ -61,6 +65,30 @@ fuzz: build
 # Formatting, cppcheck's agreed checks, no extern in .cpp files.
 lint: deps
 	@bash scripts/lint.sh
+
+# The browser edition in $(WEB): index.html, viewer.js, viewer.wasm and the
+# issue, built with emscripten in $(WEB_BUILD) (the toolchain's programs run
+# under Node with the two settings below).
+web web-deps: export NODE_PATH = /usr/share/nodejs
+web web-deps: export NODE_OPTIONS = --no-experimental-fetch
+
+web-deps:
+	@bash scripts/install-web-deps.sh $(BUILD)
+
+web: build web-deps
+	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release $(if $(CI),-DQRX_WERROR=ON) \
+	  -DQRX_WEB_PREFIX=$(WEB_PREFIX) -DQRX_WEB_DIR=$(abspath $(WEB)) -DQRX_WEB_NATIVE=$(abspath $(BUILD)) \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "serving $(WEB) on http://127.0.0.1:$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB)
+
+# The browser edition in headless Chromium, and its decoders against the
+# native ones.
+test-web: web
+	@bash tests/web/run.sh $(BUILD) $(WEB_BUILD) $(WEB)
 
 bench: build
 	@$(BUILD)/bench/qrx_bench --benchmark_counters_tabular=true

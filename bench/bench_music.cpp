@@ -20,7 +20,7 @@
 #include "bench/bench_support.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/intro.h"
-#include "platform/sdl/module_stream.h"
+#include "platform/module_stream.h"
 
 namespace {
 

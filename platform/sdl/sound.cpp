@@ -8,21 +8,12 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
-#include "platform/sdl/module_stream.h"
+#include "platform/module_stream.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
-
-struct LoadedModule {
-    MusicHandle handle = 0;
-    std::vector<char> bytes;  // kept for a restart with fresh channel state
-    openmpt_module* module = nullptr;
-};
 
 // The event pump looks for this device among the removed ones.
 SDL_AudioDeviceID& audio_device = sdl_backend::audio_output;
@@ -78,21 +69,6 @@ void hand_over(openmpt_module* module, bool playing) {
     SDL_UnlockAudioDevice(audio_device);
 }
 
-bool read_bytes(const char* file, uint32_t offset, uint32_t length, std::vector<char>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    in.seekg(offset);
-    if (!in) return false;
-    if (length == 0) {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } else {
-        bytes.resize(length);
-        in.read(bytes.data(), length);
-        bytes.resize(static_cast<size_t>(in.gcount()));
-    }
-    return !bytes.empty();
-}
-
 }  // namespace
 
 uint32_t BASS_GetVersion() { return 0x00080000; }
@@ -136,16 +112,7 @@ int BASS_Start() {
 MusicHandle BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t length, uint32_t /*flags*/) {
     if (audio_device == 0 || mem != 0 || !file) return 0;
     LoadedModule m;
-    if (!read_bytes(file, offset, length, m.bytes)) {
-        std::fprintf(stderr, "sound: cannot read %s\n", file);
-        return 0;
-    }
-    std::string error;
-    m.module = open_module(m.bytes.data(), m.bytes.size(), &error);
-    if (!m.module) {
-        std::fprintf(stderr, "sound: %s is not a module (%s)\n", file, error.c_str());
-        return 0;
-    }
+    if (!load_module_file(file, offset, length, m)) return 0;
     m.handle = ++last_handle;
     if (m.handle == 0) m.handle = ++last_handle;
     loaded.push_back(std::move(m));
@@ -165,9 +132,8 @@ int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int r
     if (reset) {
         // A fresh module from the kept bytes: beginning of the song, every
         // channel as it was at load time. Made before the lock is taken.
-        openmpt_module* fresh = open_module(m->bytes.data(), m->bytes.size(), nullptr);
+        openmpt_module* fresh = reopen_module(*m, position);
         if (!fresh) return 0;
-        if (position != 0) openmpt_module_set_position_order_row(fresh, static_cast<int32_t>(position), 0);
         openmpt_module* old = m->module;
         m->module = fresh;
         hand_over(fresh, true);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/latin1.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace sdl_backend {
@@ -53,36 +54,6 @@ namespace {
 bool quit_registered = false;
 
 constexpr const char* NO_DISPLAY = "no display was found (neither DISPLAY nor WAYLAND_DISPLAY names one)";
-
-// Texts are the viewer's 8-bit Latin-1; SDL and terminals want UTF-8. Text
-// that already is valid UTF-8 (a file name, say) passes unchanged.
-bool valid_utf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-        if (extra == 4 || i + extra >= s.size()) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-std::string to_utf8(const char* text) {
-    std::string s = text ? text : "";
-    if (valid_utf8(s)) return s;
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // While it lives, SIGINT and SIGTERM end the process at once with `status`:
 // a message box runs its own event loop, where the viewer's close request
@@ -179,10 +150,10 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
 }
 
 void sys_message_box(const char* text, const char* caption, uint32_t style, int status, const char* advice) {
-    std::string line = to_utf8(text);
+    std::string line = latin1_to_utf8(text);
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    std::string report = to_utf8(caption) + ": " + line + "\n";
-    if (advice) report += to_utf8(advice) + "\n";
+    std::string report = latin1_to_utf8(caption) + ": " + line + "\n";
+    if (advice) report += latin1_to_utf8(advice) + "\n";
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
     uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
@@ -191,7 +162,7 @@ void sys_message_box(const char* text, const char* caption, uint32_t style, int 
     bool shown = false;
     if (boxes_can_be_seen()) {
         InterruptEndsWith interrupts(status);
-        shown = SDL_ShowSimpleMessageBox(flags, to_utf8(caption).c_str(), to_utf8(text).c_str(), nullptr) == 0;
+        shown = SDL_ShowSimpleMessageBox(flags, latin1_to_utf8(caption).c_str(), latin1_to_utf8(text).c_str(), nullptr) == 0;
         if (!shown) std::fprintf(stderr, "video: the message box could not be shown: %s\n", SDL_GetError());
     }
     if (!shown) write_error_log(report);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/module_stream.h"
+#include "platform/module_stream.h"
 #include "tools/qrx/archive_reader.h"
 #include "tools/qrx/commands.h"
 #include "common/file_io.h"

@@ -1,0 +1,291 @@
+// The page around the magazine: the settings panel and its Start button
+// before the magazine runs, and, while it runs, what the browser backend
+// asks of the page (Module.qrx): the canvas, the 60 Hz frame clock, the
+// message panel, the music's output and the closing screen.
+'use strict';
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const stage = $('stage');
+  const canvas = $('screen');
+  const params = new URLSearchParams(location.search);
+
+  // --- Settings: the configurator's four, kept in the browser's storage ---
+  const SETTINGS_KEY = 'quorlix6.settings';
+  const NO_SOUND = 3;
+  const form = $('settings');
+  const controls = {sound: $('sound'), vsync: $('vsync'), mmx: $('mmx'), background: $('background')};
+
+  function storedSettings() {
+    const s = {sound: 0, vsync: false, mmx: false, background: false};
+    try {
+      const kept = JSON.parse(localStorage.getItem(SETTINGS_KEY) || '{}');
+      if ([0, 1, 2, 3].includes(kept.sound)) s.sound = kept.sound;
+      for (const k of ['vsync', 'mmx', 'background']) if (typeof kept[k] === 'boolean') s[k] = kept[k];
+    } catch (e) { /* storage unreadable or damaged: the defaults */ }
+    return s;
+  }
+
+  // While MMX is on, Background is on and cannot be changed.
+  function applyMmxRule() {
+    if (controls.mmx.checked) controls.background.checked = true;
+    controls.background.disabled = controls.mmx.checked;
+  }
+
+  function formSettings() {
+    return {
+      sound: Number(controls.sound.value), vsync: controls.vsync.checked,
+      mmx: controls.mmx.checked, background: controls.background.checked,
+    };
+  }
+
+  function keepSettings() {
+    try { localStorage.setItem(SETTINGS_KEY, JSON.stringify(formSettings())); } catch (e) { /* private mode */ }
+  }
+
+  const initial = storedSettings();
+  controls.sound.value = String(initial.sound);
+  controls.vsync.checked = initial.vsync;
+  controls.mmx.checked = initial.mmx;
+  controls.background.checked = initial.background;
+  applyMmxRule();
+  controls.mmx.addEventListener('change', applyMmxRule);
+  form.addEventListener('change', keepSettings);
+
+  // --- The issue's files, fetched while the reader looks at the settings ---
+  const issueFiles = fetch('issue.json')
+    .then((r) => { if (!r.ok) throw new Error('issue.json: ' + r.status); return r.json(); })
+    .then((names) => Promise.all(names.map((name) => fetch(name).then((r) => {
+      if (!r.ok) throw new Error(name + ': ' + r.status);
+      return r.arrayBuffer();
+    }).then((bytes) => [name, new Uint8Array(bytes)]))));
+
+  let runtimeReady;
+  const runtime = new Promise((resolve) => { runtimeReady = resolve; });
+
+  // --- The 60 Hz frame clock on the display's frames ---
+  const FRAME_MS = 1000 / 60;
+  let due = 0;          // when the next tick is due
+  let interval = FRAME_MS;  // the display's own frame interval, as measured
+  let lastFrame = 0;
+
+  function nextFrame() {
+    return new Promise((resolve) => {
+      const tick = (t) => {
+        if (lastFrame && t - lastFrame < 50) interval += (t - lastFrame - interval) / 16;
+        lastFrame = t;
+        // A display near 60 Hz gives every frame; a faster one every frame
+        // that reaches the 60 Hz schedule.
+        const near60 = Math.abs(interval - FRAME_MS) < FRAME_MS * 0.05;
+        if (!near60 && t + interval / 2 < due) { requestAnimationFrame(tick); return; }
+        due = Math.abs(due - t) > FRAME_MS ? t + FRAME_MS : due + FRAME_MS;
+        resolve();
+      };
+      requestAnimationFrame(tick);
+    });
+  }
+
+  // --- The canvas ---
+  let context2d = null;
+  const stats = {readyAt: 0, startAt: 0, presented: 0, firstFrameAt: 0, exitStatus: null};
+
+  function openCanvas(width, height) {
+    canvas.width = width;
+    canvas.height = height;
+    context2d = canvas.getContext('2d', {alpha: false});
+    stage.classList.add('running');
+    return context2d !== null;
+  }
+
+  function draw(heap, pixels, width, height) {
+    const rgba = new Uint8ClampedArray(heap.buffer, pixels, width * height * 4);
+    context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
+    if (++stats.presented === 1) stats.firstFrameAt = performance.now();
+  }
+
+  function enterFullScreen() {
+    if (!stage.requestFullscreen || params.has('windowed')) return;
+    stage.requestFullscreen({navigationUI: 'hide'}).then(() => {
+      // Where the browser allows it, Esc goes to the magazine too (held
+      // down it still leaves full screen).
+      if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock().catch(() => {});
+    }, () => { /* refused: the page stays as it is */ });
+  }
+
+  function leaveFullScreen() {
+    if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock();
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+  }
+
+  // --- Message boxes: a panel with the box's caption and text ---
+  function messageBox(caption, text) {
+    const panel = $('message');
+    const ok = $('message-ok');
+    $('message-caption').textContent = caption;
+    $('message-text').textContent = text;
+    panel.hidden = false;
+    stage.classList.remove('no-cursor');
+    ok.focus();
+    return new Promise((resolve) => {
+      const close = () => {
+        panel.hidden = true;
+        panel.removeEventListener('keydown', onKey);
+        ok.removeEventListener('click', close);
+        resolve();
+      };
+      // The panel answers its own keys; the magazine's key handling does not
+      // see them (it would keep Return from pressing the button).
+      const onKey = (e) => {
+        e.stopPropagation();
+        if (e.code === 'Enter' || e.code === 'NumpadEnter' || e.code === 'Space' || e.code === 'Escape') {
+          e.preventDefault();
+          close();
+        }
+      };
+      panel.addEventListener('keydown', onKey);
+      ok.addEventListener('click', close);
+    });
+  }
+
+  // --- Music: a worklet (or a script processor) asking for samples ---
+  const OUTPUT_RATE = 44100;
+  let audio = null;       // the AudioContext, made by the Start button
+  let output = null;      // where the music node feeds in
+  let worklet = null;     // resolves once the worklet module is loaded, false without one
+  let music = null;       // the music node while the library is open
+
+  function makeAudio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context({sampleRate: OUTPUT_RATE, latencyHint: 'interactive'});
+    output = audio.createGain();
+    output.connect(audio.destination);
+    worklet = audio.audioWorklet ? audio.audioWorklet.addModule('audio.js').then(() => true, () => false)
+                                 : Promise.resolve(false);
+  }
+
+  // Renders up to `frames` frames of the playing song as interleaved floats.
+  function render(frames) {
+    const parts = [];
+    let total = 0;
+    while (total < frames) {
+      const n = Module._qrx_sound_render(Math.min(4096, frames - total));
+      if (n <= 0) break;
+      const start = Module._qrx_sound_samples() >> 1;
+      parts.push(Module.HEAP16.slice(start, start + 2 * n));
+      total += n;
+    }
+    const out = new Float32Array(2 * total);
+    let at = 0;
+    for (const p of parts) {
+      for (let i = 0; i < p.length; ++i) out[at + i] = p[i] / 32768;
+      at += p.length;
+    }
+    return out;
+  }
+
+  function answer(frames) {
+    const samples = render(frames);
+    music.port.postMessage({samples, idle: samples.length === 0}, [samples.buffer]);
+  }
+
+  function audioOpen(rate) {
+    if (!audio || music) return 0;
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+    if (workletReady) {
+      music = new AudioWorkletNode(audio, 'qrx-music', {numberOfInputs: 0, outputChannelCount: [2]});
+      music.asks = true;
+      music.port.onmessage = (e) => { if (music && e.data.want) answer(e.data.want); };
+    } else {
+      // Without worklets: the same queue, filled on the page's own thread.
+      const queue = new MusicQueue(2 * MUSIC_QUEUE_FRAMES.high);
+      music = audio.createScriptProcessor(2048, 0, 2);
+      music.queue = queue;
+      music.idle = false;
+      music.onaudioprocess = (e) => {
+        const out = e.outputBuffer;
+        if (!music.idle && queue.count < out.length + MUSIC_QUEUE_FRAMES.low) {
+          const samples = render(MUSIC_QUEUE_FRAMES.high - queue.count);
+          if (samples.length === 0) music.idle = true;
+          queue.push(samples);
+        }
+        queue.pull(out.getChannelData(0), out.getChannelData(1));
+      };
+      music.port = {postMessage(m) { if (m.flush) { queue.flush(); music.idle = false; } }, close() {}};
+    }
+    music.connect(output);
+    return rate === audio.sampleRate ? rate : audio.sampleRate;
+  }
+
+  // What plays has changed: what is queued goes, the new sound comes at once.
+  function audioChanged() {
+    if (!music) return;
+    music.port.postMessage({flush: true});
+    if (music.asks) answer(MUSIC_QUEUE_FRAMES.high);
+  }
+
+  function audioClose() {
+    if (!music) return;
+    music.port.postMessage({close: true});
+    music.disconnect();
+    music = null;
+  }
+
+  // --- The end: the closing screen ---
+  function closed(status) {
+    stats.exitStatus = status;
+    audioClose();
+    leaveFullScreen();
+    stage.classList.remove('running', 'no-cursor');
+    $('closing-text').textContent = status === 0 ? 'The magazine has closed.'
+                                                 : 'The magazine has closed (status ' + status + ').';
+    $('closing').hidden = false;
+    $('again').focus();
+  }
+  $('again').addEventListener('click', () => location.reload());
+
+  let workletReady = false;
+
+  // --- Start: the reader's gesture unlocks full screen and sound ---
+  form.addEventListener('submit', async (e) => {
+    e.preventDefault();
+    stats.startAt = performance.now();
+    $('start').disabled = true;
+    keepSettings();
+    const s = formSettings();
+    enterFullScreen();
+    if (s.sound !== NO_SOUND) makeAudio();
+    let files;
+    try {
+      [files, workletReady] = await Promise.all([issueFiles, worklet || false, runtime]);
+    } catch (err) {
+      $('loading').textContent = 'The issue could not be loaded: ' + err.message;
+      $('loading').hidden = false;
+      return;
+    }
+    for (const [name, bytes] of files) Module.FS.writeFile(name, bytes);
+    Module._qrx_web_write_settings(s.sound, s.vsync ? 1 : 0, s.mmx ? 1 : 0, s.background ? 1 : 0);
+    form.hidden = true;
+    canvas.focus();
+    Module.callMain([]);
+  });
+
+  Promise.all([issueFiles, runtime]).then(() => {
+    stats.readyAt = performance.now();
+    $('start').disabled = false;
+    $('loading').hidden = true;
+    $('start').focus();
+  }, (err) => { $('loading').textContent = 'The issue could not be loaded: ' + err.message; });
+
+  window.Module = {
+    noInitialRun: true,
+    canvas,
+    onRuntimeInitialized: () => runtimeReady(),
+    qrx: {
+      canvas, stats, pixelLayout: params.get('layout') === '555' ? '555' : '565',
+      nextFrame, openCanvas, draw, leaveFullScreen, messageBox, closed,
+      showCursor: (show) => stage.classList.toggle('no-cursor', !show),
+      audioOpen, audioChanged, audioClose,
+      get audioContext() { return audio; },
+    },
+  };
+})();
