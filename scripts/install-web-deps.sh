@@ -45,7 +45,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The toolchain's programs run under Node; these settings make this Node
-# version work with it (see platform/web/README.md).
+# version work with it (see the README, "In the browser").
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch
 

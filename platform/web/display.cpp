@@ -4,14 +4,17 @@
 // layout, and handed to the page in one call. The page scales the canvas
 // sharply and keeps its 4:3 shape (letterboxed in full screen).
 //
-// Presenting is paced by the page's 60 Hz frame clock: the vertical-blank
-// wait is a wait for the next tick, and a frame unlocked without one waits
-// for the tick after it is drawn, so the screens run at 60 frames a second
-// with or without the VSync setting.
+// The viewer's frame clock paces the presents (its sleeps end at the
+// display's frames). The vertical-blank wait is a wait for the display's
+// next frame unless the program has only just woken at one; a frame
+// unlocked with no wait at all since the last one (a late frame) waits for
+// the display's next frame after it is drawn, so that the page always gets
+// the thread between two frames.
 #include "platform/display.h"
 
 #include <emscripten.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/web/web_backend.h"
@@ -24,15 +27,20 @@ bool layout_555 = false;
 int32_t mode_width = 0;
 int32_t mode_height = 0;
 bool locked = false;
+bool first_draw = true;
 uint32_t waits_at_last_present = 0;
 std::vector<uint16_t> surface;   // the primary surface, rows of mode_width pixels
+std::vector<uint16_t> shown;     // the surface as last drawn
 std::vector<uint32_t> rgba;      // the canvas's pixels, R G B A bytes
 std::vector<uint32_t> lookup;    // 16-bit pixel -> RGBA
 
 EM_JS(int, page_wants_555, (), { return Module.qrx.pixelLayout === '555' ? 1 : 0; });
 EM_JS(int, page_open_canvas, (int width, int height), { return Module.qrx.openCanvas(width, height) ? 1 : 0; });
-EM_JS(void, page_draw, (const uint32_t* pixels, int width, int height), { Module.qrx.draw(HEAPU8, pixels, width, height); });
+EM_JS(void, page_draw, (const uint32_t* pixels, int width, int height, int top, int rows), {
+    Module.qrx.draw(HEAPU8, pixels, width, height, top, rows);
+});
 EM_JS(void, page_leave_full_screen, (), { Module.qrx.leaveFullScreen(); });
+EM_JS(void, page_set_integer_scale, (int on), { Module.qrx.setIntegerScale(on !== 0); });
 
 uint32_t widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t widen6(uint32_t v) { return (v << 2) | (v >> 4); }
@@ -53,6 +61,11 @@ void build_lookup() {
 }
 
 }  // namespace
+
+// A page has no monitors to choose and cannot enter full screen without the
+// reader's gesture (the Start button asks for it): of the options it keeps
+// the integer scaling.
+void display_set_options(const DisplayOptions& options) { page_set_integer_scale(options.integer_scale ? 1 : 0); }
 
 int32_t display_create() {
     created = true;
@@ -81,12 +94,16 @@ int32_t display_create_primary() {
     if (!mode_set) return DISPLAY_ERR_GENERIC;
     size_t pixels = static_cast<size_t>(mode_width) * static_cast<size_t>(mode_height);
     surface.assign(pixels, 0);
+    shown.assign(pixels, 0);
     rgba.assign(pixels, 0xFF000000u);
+    first_draw = true;
     build_lookup();
     return DISPLAY_OK;
 }
 
-void display_wait_vertical_blank() { web_backend::wait_for_frame(); }
+void display_wait_vertical_blank() {
+    if (!web_backend::at_frame_start()) web_backend::wait_for_frame();
+}
 
 int32_t display_lock(bool /*wait*/, uint8_t** pixels, int32_t* pitch) {
     if (surface.empty()) return DISPLAY_ERR_SURFACE_LOST;
@@ -100,11 +117,21 @@ int32_t display_lock(bool /*wait*/, uint8_t** pixels, int32_t* pitch) {
 int32_t display_unlock() {
     if (!locked) return DISPLAY_ERR_GENERIC;
     locked = false;
-    const uint16_t* in = surface.data();
-    uint32_t* out = rgba.data();
-    const uint32_t* table = lookup.data();
-    for (size_t i = 0, n = surface.size(); i < n; ++i) out[i] = table[in[i]];
-    page_draw(out, mode_width, mode_height);
+    // Only the band of rows that changed since the last draw is converted
+    // and handed over; the canvas keeps the rest.
+    const size_t w = static_cast<size_t>(mode_width);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < mode_height; ++y) {
+        const size_t at = static_cast<size_t>(y) * w;
+        if (!first_draw && std::memcmp(&surface[at], &shown[at], w * 2) == 0) continue;
+        std::memcpy(&shown[at], &surface[at], w * 2);
+        const uint32_t* table = lookup.data();
+        for (size_t x = 0; x < w; ++x) rgba[at + x] = table[surface[at + x]];
+        if (top < 0) top = y;
+        bottom = y;
+    }
+    first_draw = false;
+    page_draw(rgba.data(), mode_width, mode_height, top < 0 ? 0 : top, top < 0 ? 0 : bottom - top + 1);
     if (web_backend::frame_waits == waits_at_last_present) web_backend::wait_for_frame();
     waits_at_last_present = web_backend::frame_waits;
     return DISPLAY_OK;

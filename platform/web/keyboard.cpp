@@ -6,9 +6,10 @@
 //
 // Keys the magazine knows are kept from the browser (their default action is
 // prevented), except F11 and F12, which stay the browser's full screen and
-// tools, and anything typed with Ctrl or the system key held, so that the
-// browser's own shortcuts keep working. What a browser never hands over is
-// listed in the README.
+// tools (the magazine never sees them, as on the desktop, where they are the
+// platform's own too), and anything typed with Ctrl or the system key held,
+// so that the browser's own shortcuts keep working. What a browser never
+// hands over is listed in the README.
 #include "platform/keyboard.h"
 
 #include <emscripten/html5.h>
@@ -58,9 +59,10 @@ constexpr KeyPair key_pairs[] = {
     {"MetaLeft", 0xDB}, {"MetaRight", 0xDC}, {"ContextMenu", 0xDD},
 };
 
+constexpr uint8_t SCAN_F11 = 0x57, SCAN_F12 = 0x58;
+
 // Keys whose default action stays the browser's.
 bool browser_keeps(const EmscriptenKeyboardEvent& e, uint8_t scan) {
-    if (scan == 0x57 || scan == 0x58) return true;  // F11, F12
     bool modifier = scan == 0x1D || scan == 0x9D || scan == 0x2A || scan == 0x36 || scan == 0x38 || scan == 0xB8 ||
                     scan == 0xDB || scan == 0xDC;
     return (e.ctrlKey || e.metaKey) && !modifier;
@@ -74,7 +76,7 @@ int scan_code(const char* code) {
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
     int scan = scan_code(e->code);
-    if (scan < 0) return EM_FALSE;
+    if (scan < 0 || scan == SCAN_F11 || scan == SCAN_F12) return EM_FALSE;
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         web_backend::key_held[scan] = true;
         web_backend::key_tapped[scan] = true;
@@ -121,10 +123,13 @@ int32_t keyboard_get_state(uint8_t state[256]) {
     if (!listening) return KEYBOARD_ERR_INPUT_LOST;
     if (web_backend::frame_waits == waits_at_last_read) web_backend::wait_for_frame();
     waits_at_last_read = web_backend::frame_waits;
-    for (int k = 0; k < 256; ++k)
-        state[k] = web_backend::key_held[k] || web_backend::key_tapped[k] ? 0x80 : 0x00;
-    std::memset(web_backend::key_tapped, 0, sizeof web_backend::key_tapped);
+    for (int k = 0; k < 256; ++k) state[k] = web_backend::key_held[k] ? 0x80 : 0x00;
     return KEYBOARD_OK;
+}
+
+void keyboard_get_presses(uint8_t pressed[256]) {
+    for (int k = 0; k < 256; ++k) pressed[k] = web_backend::key_tapped[k] ? 1 : 0;
+    std::memset(web_backend::key_tapped, 0, sizeof web_backend::key_tapped);
 }
 
 void keyboard_unacquire() {}

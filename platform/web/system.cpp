@@ -19,13 +19,25 @@ bool key_held[256];
 bool key_tapped[256];
 
 namespace {
-EM_ASYNC_JS(void, page_next_frame, (), { await Module.qrx.nextFrame(); });
+
+EM_ASYNC_JS(void, page_next_frame, (double not_before_ms), { await Module.qrx.nextFrame(not_before_ms); });
+
+double woke_at_ms = -1;  // -1: the last wait was no frame wait
+
+// Work this short after waking still counts as the frame's start.
+constexpr double FRAME_START_MS = 4;
+
 }  // namespace
 
-void wait_for_frame() {
+void wait_for_frame(double not_before_ms) {
     ++frame_waits;
-    page_next_frame();
+    page_next_frame(not_before_ms);
+    woke_at_ms = emscripten_get_now();
 }
+
+bool at_frame_start() { return woke_at_ms >= 0 && emscripten_get_now() - woke_at_ms < FRAME_START_MS; }
+
+void note_other_wait() { woke_at_ms = -1; }
 
 }  // namespace web_backend
 
@@ -69,6 +81,17 @@ void sys_message_box(const char* text, const char* caption, uint32_t style, int 
 void sys_show_cursor(bool show) { page_show_cursor(show ? 1 : 0); }
 
 uint32_t sys_tick_count() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+
+uint64_t sys_clock_us() { return static_cast<uint64_t>(emscripten_get_now() * 1000.0); }
+
+// The page can only wake at the display's frames: the wait ends at the first
+// one due at the deadline (within half a frame). A deadline already past
+// returns at once, as on the desktop; the display and the keyboard see to it
+// that the page still gets the thread between two frames.
+void sys_sleep_until_us(uint64_t deadline) {
+    if (static_cast<double>(deadline) / 1000.0 <= emscripten_get_now()) return;
+    web_backend::wait_for_frame(static_cast<double>(deadline) / 1000.0);
+}
 
 // A page that is closed or reloaded simply ends; nothing asks first.
 bool sys_close_requested() { return false; }

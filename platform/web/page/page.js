@@ -62,23 +62,19 @@
   let runtimeReady;
   const runtime = new Promise((resolve) => { runtimeReady = resolve; });
 
-  // --- The 60 Hz frame clock on the display's frames ---
-  const FRAME_MS = 1000 / 60;
-  let due = 0;          // when the next tick is due
-  let interval = FRAME_MS;  // the display's own frame interval, as measured
+  // --- Waking at the display's frames ---
+  let interval = 1000 / 60;  // the display's frame interval, as measured
   let lastFrame = 0;
 
-  function nextFrame() {
+  // Resolves at the first display frame that starts no earlier than half a
+  // frame before `notBefore` (page time); 0 takes the next frame.
+  function nextFrame(notBefore) {
     return new Promise((resolve) => {
       const tick = (t) => {
-        if (lastFrame && t - lastFrame < 50) interval += (t - lastFrame - interval) / 16;
+        if (lastFrame && t - lastFrame < 100) interval += (t - lastFrame - interval) / 8;
         lastFrame = t;
-        // A display near 60 Hz gives every frame; a faster one every frame
-        // that reaches the 60 Hz schedule.
-        const near60 = Math.abs(interval - FRAME_MS) < FRAME_MS * 0.05;
-        if (!near60 && t + interval / 2 < due) { requestAnimationFrame(tick); return; }
-        due = Math.abs(due - t) > FRAME_MS ? t + FRAME_MS : due + FRAME_MS;
-        resolve();
+        if (t < notBefore - interval / 2) requestAnimationFrame(tick);
+        else resolve();
       };
       requestAnimationFrame(tick);
     });
@@ -93,13 +89,38 @@
     canvas.height = height;
     context2d = canvas.getContext('2d', {alpha: false});
     stage.classList.add('running');
+    placeCanvas();
     return context2d !== null;
   }
 
-  function draw(heap, pixels, width, height) {
-    const rgba = new Uint8ClampedArray(heap.buffer, pixels, width * height * 4);
-    context2d.putImageData(new ImageData(rgba, width, height), 0, 0);
+  // A frame: the canvas takes rows [top, top + rows) of the RGBA pixels at
+  // `pixels`; the other rows are as the last frame left them.
+  function draw(heap, pixels, width, height, top, rows) {
+    if (rows > 0) {
+      const rgba = new Uint8ClampedArray(heap.buffer, pixels, width * height * 4);
+      context2d.putImageData(new ImageData(rgba, width, height), 0, 0, 0, top, width, rows);
+    }
     if (++stats.presented === 1) stats.firstFrameAt = performance.now();
+  }
+
+  // Whole multiples of 640 x 480 only, in a black border, when asked for.
+  let integerScale = false;
+  function placeCanvas() {
+    canvas.classList.toggle('whole', integerScale);
+    if (!integerScale) {
+      canvas.style.width = canvas.style.height = '';
+      return;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const k = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / canvas.width,
+                                              stage.clientHeight * ratio / canvas.height)));
+    canvas.style.width = canvas.width * k / ratio + 'px';
+    canvas.style.height = canvas.height * k / ratio + 'px';
+  }
+  window.addEventListener('resize', placeCanvas);
+  function setIntegerScale(on) {
+    integerScale = on;
+    placeCanvas();
   }
 
   function enterFullScreen() {
@@ -282,7 +303,7 @@
     onRuntimeInitialized: () => runtimeReady(),
     qrx: {
       canvas, stats, pixelLayout: params.get('layout') === '555' ? '555' : '565',
-      nextFrame, openCanvas, draw, leaveFullScreen, messageBox, closed,
+      nextFrame, openCanvas, draw, setIntegerScale, leaveFullScreen, messageBox, closed,
       showCursor: (show) => stage.classList.toggle('no-cursor', !show),
       audioOpen, audioChanged, audioClose,
       get audioContext() { return audio; },
