@@ -35,6 +35,7 @@ struct Audible {
 EM_JS(int, page_audio_open, (int rate), { return Module.qrx.audioOpen(rate) ? 1 : 0; });
 EM_JS(void, page_audio_changed, (), { Module.qrx.audioChanged(); });
 EM_JS(void, page_audio_close, (), { Module.qrx.audioClose(); });
+EM_JS(int, page_audio_lost, (), { return Module.qrx.audioLost() ? 1 : 0; });
 
 LoadedModule* find(MusicHandle handle) {
     for (LoadedModule& m : loaded)
@@ -141,3 +142,6 @@ void BASS_Free() {
     for (LoadedModule& m : loaded) openmpt_module_destroy(m.module);
     loaded.clear();
 }
+
+// The page's audio output has gone when the browser closed its AudioContext.
+bool sound_output_lost() { return output_open && page_audio_lost() != 0; }

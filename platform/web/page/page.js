@@ -244,6 +244,8 @@
     if (music.asks) answer(MUSIC_QUEUE_FRAMES.high);
   }
 
+  function audioLost() { return audio !== null && audio.state === 'closed'; }
+
   function audioClose() {
     if (!music) return;
     music.port.postMessage({close: true});
@@ -305,7 +307,7 @@
       canvas, stats, pixelLayout: params.get('layout') === '555' ? '555' : '565',
       nextFrame, openCanvas, draw, setIntegerScale, leaveFullScreen, messageBox, closed,
       showCursor: (show) => stage.classList.toggle('no-cursor', !show),
-      audioOpen, audioChanged, audioClose,
+      audioOpen, audioChanged, audioClose, audioLost,
       get audioContext() { return audio; },
     },
   };
