@@ -40,11 +40,14 @@ Entries test_issue_entries() {
         if (row.kind != CONTENTS_ARTICLE) continue;
         bool known = false;
         for (const auto& [name, data] : e) known = known || name == row.file;
-        if (!known) e.emplace_back(row.file, bytes_of(std::string("<h1>") + row.title + "<br>A short test article.\r\n"));
+        if (!known)
+            e.emplace_back(row.file, bytes_of(std::string("<h1>") + row.title + "<br>A short test article.\r\n"));
     }
     return e;
 }
 
-void write_test_issue(const std::string& dir) { write_bytes(dir + "/quorlix6.qrx", make_archive(test_issue_entries())); }
+void write_test_issue(const std::string& dir) {
+    write_bytes(dir + "/quorlix6.qrx", make_archive(test_issue_entries()));
+}
 
 }  // namespace qrxtest
