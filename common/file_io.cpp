@@ -36,7 +36,8 @@ bool ReplacingFile::open(const std::string& path, std::string& error) {
     std::string name = temporary_template(path);
     int fd = mkstemp(name.data());
     if (fd < 0) {
-        error = "cannot create a file beside it: " + system_error_text();
+        error = errno == ENOENT ? std::string("its folder does not exist")
+                                : "cannot create a file in its folder: " + system_error_text();
         return false;
     }
     fchmod(fd, creation_mode());

@@ -1,13 +1,24 @@
 #include "tools/qrx/archive_reader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "common/file_io.h"
 #include "tools/qrx/report.h"
+
+std::string archive_problem(const std::string& path, const std::string& viewer_message) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0)
+        return "cannot open: " + system_error_text();
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    return viewer_message;
+}
 
 bool OpenedArchive::open(const std::string& path) {
     path_ = path;
     std::string error;
     if (read_archive_directory(path.c_str(), directory_, error)) return true;
-    report_failure(path, error);
+    report_failure(path, archive_problem(path, error));
     return false;
 }
 

@@ -7,6 +7,11 @@
 
 #include "viewer/graphics/archive.h"
 
+// Why the archive at `path` could not be read: the system's reason when it
+// cannot be opened (the viewer's own message names none), else the viewer's
+// message about its directory.
+std::string archive_problem(const std::string& path, const std::string& viewer_message);
+
 class OpenedArchive {
 public:
     // Reads the directory; on failure reports it (naming the archive) and

@@ -11,6 +11,8 @@
 #include "tools/qrx/report.h"
 #include "tools/qrx/viewer_session.h"
 #include "viewer/graphics/image.h"
+#include "viewer/graphics/jpeg.h"
+#include "viewer/graphics/pcx.h"
 
 namespace {
 
@@ -49,20 +51,19 @@ bool load_pcx(const OpenedArchive& archive, const ArchiveEntry& entry, const std
         report_failure(where, "too short for a PCX header and a 256-colour palette");
         return false;
     }
-    unsigned x_min = read_u16(bytes, 4), y_min = read_u16(bytes, 6);
-    unsigned x_max = read_u16(bytes, 8), y_max = read_u16(bytes, 10);
-    if (x_max < x_min || y_max < y_min) {
+    // The viewer's own check: the format first, then the size (which is the
+    // header's window itself here).
+    const PcxFormat format = pcx_format_of(bytes.data(), bytes.size());
+    if (check_pcx_format(format, format.width, format.height) == PcxFault::not_256_colour) {
+        report_failure(where, not_256_colour_reason(format));
+        return false;
+    }
+    if (format.width == 0) {
         report_failure(where, "the PCX header's window is empty");
         return false;
     }
-    int32_t width = static_cast<int32_t>(x_max - x_min + 1);
-    int32_t height = static_cast<int32_t>(y_max - y_min + 1);
-    unsigned bits = bytes[3], planes = bytes[65], row_bytes = read_u16(bytes, 66);
-    if (bits != 8 || planes != 1) {
-        report_failure(where, "not a 256-colour PCX (" + std::to_string(bits) + " bits, " + std::to_string(planes) +
-                                  " planes); the viewer reads 8 bits in one plane");
-        return false;
-    }
+    const int32_t width = format.width, height = format.height;
+    const unsigned row_bytes = read_u16(bytes, 66);
     if (row_bytes != static_cast<unsigned>(width))
         report_warning(where, "rows are stored as " + std::to_string(row_bytes) + " bytes, the viewer reads " +
                                   std::to_string(width));
@@ -96,13 +97,19 @@ int qrx_export(int argc, char** argv) {
 
     ArchivePathOverride path(archive.path().c_str());
     Image image;
+    const std::string where = archive.path() + ": " + entry->name;
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-        if (!load_jpeg(*entry, layout, image))
-            return report_failure(archive.path() + ": " + entry->name, "the JPEG entry could not be decoded");
+        JpegDiagnostics diagnostics;
+        jpeg_diagnostics = &diagnostics;
+        const bool loaded = load_jpeg(*entry, layout, image);
+        jpeg_diagnostics = nullptr;
+        if (!loaded) return report_failure(where, "the JPEG entry could not be decoded: " + diagnostics.error);
+        for (const std::string& warning : diagnostics.warnings)
+            report_warning(where, "the JPEG library warns: " + warning);
     } else if (!bytes.empty() && bytes[0] == 0x0A) {
         if (!load_pcx(archive, *entry, bytes, layout, image)) return 1;
     } else {
-        return report_failure(archive.path() + ": " + entry->name, "neither a JPEG nor a PCX picture");
+        return report_failure(where, "neither a JPEG nor a PCX picture");
     }
 
     std::string error;

@@ -101,15 +101,8 @@ private:
         switch (check_pcx_format(format, width, height)) {
             case PcxFault::none:
                 break;
-            case PcxFault::not_256_colour: {
-                std::string what = format.manufacturer != 0x0A ? "no PCX header"
-                                                               : std::to_string(format.bits) + " bits in " +
-                                                                     std::to_string(format.planes) + " plane" +
-                                                                     (format.planes == 1 ? "" : "s");
-                if (format.manufacturer == 0x0A && format.bits == 8 && format.planes == 1)
-                    what = "no 256-colour palette at its end";
-                return fail(slot.name, "not a 256-colour PCX (" + what + "); the viewer reads 8 bits in one plane");
-            }
+            case PcxFault::not_256_colour:
+                return fail(slot.name, not_256_colour_reason(format));
             case PcxFault::wrong_size:
                 return fail(slot.name, "the picture is " + size_text(format.width, format.height) +
                                            "; its screen needs " + needed_size(slot));

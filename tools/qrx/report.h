@@ -12,6 +12,12 @@ int report_usage(const char* usage, const std::string& problem = std::string());
 // A warning that does not change the outcome: "qrx: FILE: warning: MESSAGE".
 void report_warning(const std::string& file, const std::string& message);
 
+// Why a PCX entry is not a 256-colour picture the viewer can read, from the
+// format the viewer's check looked at: "not a 256-colour PCX (8 bits in 3
+// planes); the viewer reads 8 bits in one plane".
+struct PcxFormat;
+std::string not_256_colour_reason(const PcxFormat& format);
+
 // True when the arguments ask for the command's help (-h or --help); the
 // command then prints its usage on standard output and returns 0.
 bool asks_for_help(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tools/qrx/archive_reader.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/jpeg.h"
@@ -35,7 +36,10 @@ ViewerSession::~ViewerSession() {
 bool ViewerSession::open(const std::string& archive, std::string& message) {
     archive_ = archive;
     archive_path = archive_.c_str();
-    if (!read_archive_directory(archive_path, archive_directory, message)) return false;
+    if (!read_archive_directory(archive_path, archive_directory, message)) {
+        message = archive_problem(archive, message);
+        return false;
+    }
     return run(
         [] {
             cut_fonts();
