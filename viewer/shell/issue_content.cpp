@@ -26,7 +26,7 @@ const ContentsRow contents_table[CONTENTS_ROWS] = {
     {CONTENTS_ARTICLE, "klover.txt", "Party in Jutland", ":Fiskefars", "Kl\xF8verfest 99: hot dogs, cows and a smoke machine. Sk\xE5l!"},
     {CONTENTS_ARTICLE, "klonk.txt", "Klonk 99", ":Plonkus", "A party report, more or less in the right order"},
     {CONTENTS_HEADER, "", "MAIL & MADNESS", "", ""},
-    {CONTENTS_ARTICLE, "letters.txt", "Letters", ":the readers", "Norway, complaints, fonts and a worried mother"},
+    {CONTENTS_ARTICLE, "letters.txt", "Letters", ":the readers", "Norway, a complaint, fonts, Lumo's secrets, a worried mother"},
     {CONTENTS_ARTICLE, "tagguide.txt", "Write for Us!", ":Tvinnar", "The tag guide: make your own articles"},
     {CONTENTS_ARTICLE, "walrus.txt", "The Walrus Speaks", ":Krakelur", "Static Walrus explain the music disk, at last"},
     {CONTENTS_HEADER, "", "THE END", "", "Thanks for reading! Esc leaves, if you dare. See you in issue seven."},
