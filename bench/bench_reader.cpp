@@ -18,6 +18,7 @@
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"
 #include "bench/bench_support.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/reader/layout.h"
 #include "viewer/reader/text_render.h"
 #include "viewer/shell/issue_content.h"
@@ -36,10 +37,10 @@ const char* prepare_issue(std::string& why) {
     pixel_format = PIXEL_FORMAT_565;
     fake.exit_throws = true;
     if (!read_archive_directory(archive_path, archive_directory, why)) return nullptr;
-    try {
-        cut_fonts();
-        fill_font_table();
-    } catch (const FakeExit&) {
+    if (qrxtest::run_to_end([] {
+            cut_fonts();
+            fill_font_table();
+        }).ended) {
         why = "the viewer cannot cut the fonts of " + path;
         return nullptr;
     }
@@ -72,9 +73,7 @@ void BM_OpenLongestArticle(benchmark::State& state) {
         halve_buffer_565(VIEW_ROWS, PAGE_STRIP_PITCH, strip.data());
         release_article_images();
     };
-    try {
-        open();
-    } catch (const FakeExit&) {
+    if (qrxtest::run_to_end(open).ended) {
         state.SkipWithError("the viewer would stop on the article");
         return;
     }
