@@ -105,6 +105,10 @@ void listen(bool on) {
 
 }  // namespace
 
+void web_backend::stop_key_events() {
+    if (listening) listen(false);
+}
+
 int32_t keyboard_create() {
     if (!listening) listen(true);
     return KEYBOARD_OK;

@@ -32,7 +32,7 @@ struct Audible {
     bool playing = false;
 } audible;
 
-EM_JS(int, page_audio_open, (int rate), { return Module.qrx.audioOpen(rate) ? 1 : 0; });
+EM_JS(int, page_audio_open, (), { return Module.qrx.audioOpen(); });
 EM_JS(void, page_audio_changed, (), { Module.qrx.audioChanged(); });
 EM_JS(void, page_audio_close, (), { Module.qrx.audioClose(); });
 EM_JS(int, page_audio_lost, (), { return Module.qrx.audioLost() ? 1 : 0; });
@@ -67,8 +67,10 @@ int BASS_Init(int /*device*/, uint32_t frequency, uint32_t /*flags*/, WindowHand
     if (output_open || frequency == 0) return 0;
     audible = Audible{};
     output_running = false;
-    output_rate = static_cast<int32_t>(frequency);
-    if (!page_audio_open(output_rate)) return 0;
+    // The page's output was made at the viewer's one rate; should a browser
+    // have chosen another, the songs are rendered at that one.
+    output_rate = page_audio_open();
+    if (output_rate <= 0) return 0;
     output_open = true;
     return 1;
 }

@@ -100,5 +100,6 @@ bool sys_close_requested() { return false; }
 // reading again loads the page anew.
 void sys_exit(int status) {
     std::fflush(nullptr);
+    web_backend::stop_key_events();
     for (;;) page_closed(status);
 }

@@ -32,4 +32,8 @@ void note_other_wait();
 extern bool key_held[256];
 extern bool key_tapped[256];
 
+// Gives the keys back to the page (its panels and buttons); the program no
+// longer reads them.
+void stop_key_events();
+
 }  // namespace web_backend

@@ -1,10 +1,11 @@
 // The browser edition in headless Chromium, from the page's load to the
 // quiz's way out, with the issue's own masthead as the reference picture:
 //
-//   node browser_test.mjs WEB_DIR MASTHEAD.rgb
+//   node browser_test.mjs WEB_DIR MASTHEAD_565.rgb MASTHEAD_555.rgb
 //
-// WEB_DIR is what `make web` assembled; MASTHEAD.rgb is topa.jpg as the
-// viewer shows it (qrx export), 640 x 100 pixels of red, green, blue bytes.
+// WEB_DIR is what `make web` assembled; the two pictures are topa.jpg as the
+// viewer shows it in each pixel layout (qrx export), 640 x 100 pixels of red,
+// green, blue bytes. The run with NO SOUND shows the 5-5-5 layout.
 // Prints the figures it measured on the way (sizes, first frame, frame rate,
 // main-thread share, memory) and ends with status 1 on the first failure.
 import { createRequire } from 'node:module';
@@ -16,8 +17,8 @@ import zlib from 'node:zlib';
 const require = createRequire(path.resolve(process.env.QRX_WEB_NODE_MODULES, 'x.js'));
 const { chromium } = require('playwright-core');
 
-const [webDir, mastheadFile] = process.argv.slice(2);
-const masthead = fs.readFileSync(mastheadFile);
+const [webDir, masthead565File, masthead555File] = process.argv.slice(2);
+const mastheads = {565: fs.readFileSync(masthead565File), 555: fs.readFileSync(masthead555File)};
 const CHROMIUM = process.env.QRX_CHROMIUM || '/usr/lib/chromium/chromium';
 const FRAME_W = 640;
 const MASTHEAD_ROWS = 100;
@@ -94,7 +95,7 @@ async function pixels(page, top, rows) {
   return Buffer.from(b64, 'base64');
 }
 const frame = (page) => pixels(page, 0, 480);
-const showsMasthead = async (page) => (await pixels(page, 0, MASTHEAD_ROWS)).equals(masthead);
+const showsMasthead = async (page, layout = 565) => (await pixels(page, 0, MASTHEAD_ROWS)).equals(mastheads[layout]);
 
 async function waitFor(what, condition, ms = 15000) {
   const end = Date.now() + ms;
@@ -223,10 +224,10 @@ try {
   }
 
   // --- NO SOUND, kept by the page across a reload: silent, and written as
-  // the settings file's 7 bytes ---
+  // the settings file's 7 bytes; the 5-5-5 layout ---
   {
     const {context, page, problems} = await startPage(browser);
-    await page.goto(url);
+    await page.goto(url + '?layout=555');
     await page.waitForSelector('#start:enabled');
     await page.selectOption('#sound', '3');
     await page.check('#mmx');
@@ -236,12 +237,39 @@ try {
     await page.waitForSelector('#start:enabled');
     check(await page.inputValue('#sound') === '3', 'the sound choice was not kept');
     await page.click('#start');
-    await waitFor('the contents without sound', () => showsMasthead(page), 60000);
+    await waitFor('the contents without sound, in 5-5-5', () => showsMasthead(page, 555), 60000);
     const cfg = await page.evaluate(() => Array.from(Module.FS.readFile('qrx.cfg')));
     check(JSON.stringify(cfg) === JSON.stringify([3, 0, 0, 0, 0, 1, 1]), 'qrx.cfg holds ' + cfg);
     const level = await audioLevel(page, 1000);
     check(level === 0, `sound with NO SOUND (RMS ${level})`);
     check(problems.length === 0, 'console errors: ' + problems.join(' | '));
+    await context.close();
+  }
+
+  // --- A damaged archive: the viewer's message as the page's panel, its
+  // caption and text, Return to close it, then the closing screen with the
+  // fatal error's status ---
+  {
+    const {context, page} = await startPage(browser);
+    const archive = fs.readFileSync(path.join(webDir, 'quorlix6.qrx'));
+    await page.route('**/quorlix6.qrx', (route) => route.fulfill({body: archive.subarray(0, 12)}));
+    await page.goto(url);
+    await page.waitForSelector('#start:enabled');
+    await page.selectOption('#sound', '0');
+    await page.click('#start');
+    await page.waitForSelector('#message', {state: 'visible', timeout: 10000});
+    const caption = await page.textContent('#message-caption');
+    const text = await page.textContent('#message-text');
+    check(caption === '!Quorlix Issue Six!', 'the message panel\'s caption is ' + JSON.stringify(caption));
+    check(text.includes('quorlix6.qrx'), 'the message does not name the archive: ' + JSON.stringify(text));
+    check(!(await page.isVisible('#closing')), 'the closing screen came before the message was read');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#closing', {state: 'visible', timeout: 10000});
+    check(await page.isHidden('#message'), 'the message panel stayed after Return');
+    check(await page.evaluate(() => Module.qrx.stats.exitStatus) === 1, 'the fatal error did not end with status 1');
+    // The keys are the page's again: Return on "read again" loads it anew.
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    await page.waitForSelector('#settings', {state: 'visible'});
     await context.close();
   }
 } catch (e) {

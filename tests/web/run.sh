@@ -31,6 +31,8 @@ done
 echo "test-web: $(wc -l <"$work/native.list") decoded pictures and songs are the same bytes in both builds"
 
 # The page, from load to the quiz.
-"$build/qrx" export "$issue/quorlix6.qrx" topa.jpg "$work/topa.png" >/dev/null
-convert "$work/topa.png" -depth 8 "rgb:$work/topa.rgb"
-NODE_OPTIONS= QRX_WEB_NODE_MODULES=$build/web-deps/node/node_modules node tests/web/browser_test.mjs "$web" "$work/topa.rgb"
+for layout in 565 555; do
+  "$build/qrx" export "$issue/quorlix6.qrx" topa.jpg "$work/topa$layout.png" --layout $layout >/dev/null
+  convert "$work/topa$layout.png" -depth 8 "rgb:$work/topa$layout.rgb"
+done
+NODE_OPTIONS= QRX_WEB_NODE_MODULES=$build/web-deps/node/node_modules node tests/web/browser_test.mjs "$web" "$work/topa565.rgb" "$work/topa555.rgb"

@@ -173,6 +173,7 @@
   let output = null;      // where the music node feeds in
   let worklet = null;     // resolves once the worklet module is loaded, false without one
   let music = null;       // the music node while the library is open
+  let musicOpen = false;  // the library is open (its node may still be coming)
 
   function makeAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -180,8 +181,9 @@
     audio = new Context({sampleRate: OUTPUT_RATE, latencyHint: 'interactive'});
     output = audio.createGain();
     output.connect(audio.destination);
-    worklet = audio.audioWorklet ? audio.audioWorklet.addModule('audio.js').then(() => true, () => false)
-                                 : Promise.resolve(false);
+    // ?audio=script plays through the fallback even where worklets exist.
+    worklet = audio.audioWorklet && params.get('audio') !== 'script'
+      ? audio.audioWorklet.addModule('audio.js').then(() => true, () => false) : Promise.resolve(false);
   }
 
   // Renders up to `frames` frames of the playing song as interleaved floats.
@@ -209,32 +211,45 @@
     music.port.postMessage({samples, idle: samples.length === 0}, [samples.buffer]);
   }
 
-  function audioOpen(rate) {
-    if (!audio || music) return 0;
-    if (audio.state === 'suspended') audio.resume().catch(() => {});
-    if (workletReady) {
-      music = new AudioWorkletNode(audio, 'qrx-music', {numberOfInputs: 0, outputChannelCount: [2]});
-      music.asks = true;
-      music.port.onmessage = (e) => { if (music && e.data.want) answer(e.data.want); };
-    } else {
-      // Without worklets: the same queue, filled on the page's own thread.
-      const queue = new MusicQueue(2 * MUSIC_QUEUE_FRAMES.high);
-      music = audio.createScriptProcessor(2048, 0, 2);
-      music.queue = queue;
-      music.idle = false;
-      music.onaudioprocess = (e) => {
-        const out = e.outputBuffer;
-        if (!music.idle && queue.count < out.length + MUSIC_QUEUE_FRAMES.low) {
-          const samples = render(MUSIC_QUEUE_FRAMES.high - queue.count);
-          if (samples.length === 0) music.idle = true;
-          queue.push(samples);
-        }
-        queue.pull(out.getChannelData(0), out.getChannelData(1));
-      };
-      music.port = {postMessage(m) { if (m.flush) { queue.flush(); music.idle = false; } }, close() {}};
+  // The music node: an AudioWorkletNode that asks for samples, or a
+  // ScriptProcessorNode filling the same queue on the page's own thread.
+  function makeMusicNode(withWorklet) {
+    if (withWorklet) {
+      const node = new AudioWorkletNode(audio, 'qrx-music', {numberOfInputs: 0, outputChannelCount: [2]});
+      node.asks = true;
+      node.port.onmessage = (e) => { if (music === node && e.data.want) answer(e.data.want); };
+      return node;
     }
-    music.connect(output);
-    return rate === audio.sampleRate ? rate : audio.sampleRate;
+    const queue = new MusicQueue(2 * MUSIC_QUEUE_FRAMES.high);
+    const node = audio.createScriptProcessor(2048, 0, 2);
+    let idle = false;
+    node.onaudioprocess = (e) => {
+      const out = e.outputBuffer;
+      if (!idle && queue.count < out.length + MUSIC_QUEUE_FRAMES.low) {
+        const samples = render(MUSIC_QUEUE_FRAMES.high - queue.count);
+        if (samples.length === 0) idle = true;
+        queue.push(samples);
+      }
+      queue.pull(out.getChannelData(0), out.getChannelData(1));
+    };
+    node.port = {postMessage(m) { if (m.flush) { queue.flush(); idle = false; } }};
+    return node;
+  }
+
+  // Returns the rate the output plays at, 0 without one. The worklet may
+  // still be loading: the node comes when it has, and plays what is
+  // playing by then.
+  function audioOpen() {
+    if (!audio || musicOpen) return 0;
+    musicOpen = true;
+    if (audio.state === 'suspended') audio.resume().catch(() => {});
+    worklet.then((withWorklet) => {
+      if (!musicOpen) return;
+      music = makeMusicNode(withWorklet);
+      music.connect(output);
+      audioChanged();
+    });
+    return audio.sampleRate;
   }
 
   // What plays has changed: what is queued goes, the new sound comes at once.
@@ -247,6 +262,7 @@
   function audioLost() { return audio !== null && audio.state === 'closed'; }
 
   function audioClose() {
+    musicOpen = false;
     if (!music) return;
     music.port.postMessage({close: true});
     music.disconnect();
@@ -266,8 +282,6 @@
   }
   $('again').addEventListener('click', () => location.reload());
 
-  let workletReady = false;
-
   // --- Start: the reader's gesture unlocks full screen and sound ---
   form.addEventListener('submit', async (e) => {
     e.preventDefault();
@@ -279,7 +293,7 @@
     if (s.sound !== NO_SOUND) makeAudio();
     let files;
     try {
-      [files, workletReady] = await Promise.all([issueFiles, worklet || false, runtime]);
+      [files] = await Promise.all([issueFiles, runtime]);
     } catch (err) {
       $('loading').textContent = 'The issue could not be loaded: ' + err.message;
       $('loading').hidden = false;
