@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/tools/support/qrx_test_support.h"
+#include "tests/tools/support/tool_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/image.h"
 #include "viewer/graphics/jpeg.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "tests/tools/support/qrx_test_support.h"
+#include "tests/tools/support/tool_support.h"
 #include "tools/qrx/commands.h"
 #include "viewer/graphics/archive.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/support/qrx_test_support.h"
+#include "tests/tools/support/tool_support.h"
 
 using namespace qrxtest;
 

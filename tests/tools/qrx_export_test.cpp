@@ -3,7 +3,7 @@
 // articles' conversion to Latin-1 with CR LF.
 #include <gtest/gtest.h>
 
-#include "tests/tools/support/qrx_test_support.h"
+#include "tests/tools/support/tool_support.h"
 #include "tools/qrx/commands.h"
 #include "tools/qrx/issue_text.h"
 

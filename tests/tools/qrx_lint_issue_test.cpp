@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/tools/support/qrx_test_support.h"
+#include "tests/tools/support/tool_support.h"
 #include "tools/qrx/commands.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/shell/issue_content.h"

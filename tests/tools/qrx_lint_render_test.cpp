@@ -8,7 +8,7 @@
 
 #include "tests/support/test_issue.h"
 #include "tests/support/viewer_support.h"
-#include "tests/tools/support/qrx_test_support.h"
+#include "tests/tools/support/tool_support.h"
 #include "tools/musicgen/xm_writer.h"
 #include "tools/qrx/commands.h"
 #include "viewer/shell/issue_content.h"
