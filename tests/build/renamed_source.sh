@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # A renamed or missing source stops configure with an error that names it:
 # for each file, a copy of the tracked tree with that one file renamed is
-# configured from scratch, and configure must fail naming the file. Files
-# under fuzz/ are tried with the fuzz targets on (clang), the others with the
-# default options.
+# configured from scratch, and configure must fail naming the file. A file
+# the default configuration does not build is tried in the other two: the
+# fuzz targets (clang), and the browser edition's rules (configured as the
+# browser build sees them, over a stand-in for its two WebAssembly
+# libraries, with the native compiler: only the rules are read).
 #
 # Usage: renamed_source.sh SOURCE_DIR [--one-per-folder | FILE...]
 #   by default every tracked C and C++ source, article and CMake include
@@ -24,6 +26,8 @@ fi
 jobs=${QRX_RENAME_JOBS:-$(nproc)}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/web_prefix/include" "$scratch/web_prefix/lib"
+touch "$scratch/web_prefix/lib/libjpeg.a" "$scratch/web_prefix/lib/libopenmpt.a"
 
 # One file: its own copy of the tree, the file renamed, a fresh configure.
 try_one() {
@@ -35,22 +39,26 @@ try_one() {
   stem=${base%.*}
   ext=${base##*.}
   mv "$tree/$file" "$tree/${file%/*}/${stem}_renamed.$ext"
-  local options=()
-  case $file in
-    fuzz/*) options=(-DQRX_FUZZ=ON -DQRX_BUILD_TESTS=OFF -DQRX_BUILD_BENCH=OFF
-                     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
-  esac
-  local log=$scratch/$n/log
-  if cmake -S "$tree" -B "$build" "${options[@]}" > "$log" 2>&1; then
-    echo "renamed_source: configure went on with $file renamed" >&2
-    return 1
-  fi
-  if ! grep -q -F "$base" "$log"; then
-    echo "renamed_source: configure failed with $file renamed but did not name it:" >&2
+  local log=$scratch/$n/log configuration=0
+  for options in "" \
+      "-DQRX_FUZZ=ON -DQRX_BUILD_TESTS=OFF -DQRX_BUILD_BENCH=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++" \
+      "-DEMSCRIPTEN=1 -DQRX_WEB_PREFIX=$scratch/web_prefix"; do
+    configuration=$((configuration + 1))
+    rm -rf "$build"
+    # shellcheck disable=SC2086
+    if cmake -S "$tree" -B "$build" $options > "$log" 2>&1; then
+      continue  # this configuration does not build the file
+    fi
+    if grep -q -F "$base" "$log"; then
+      rm -rf "$scratch/$n"
+      return 0
+    fi
+    echo "renamed_source: configure $configuration failed with $file renamed but did not name it:" >&2
     cat "$log" >&2
     return 1
-  fi
-  rm -rf "$scratch/$n"
+  done
+  echo "renamed_source: every configuration went on with $file renamed" >&2
+  return 1
 }
 export -f try_one
 export source_dir scratch
