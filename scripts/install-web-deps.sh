@@ -28,6 +28,10 @@ need_root() {
 }
 export DEBIAN_FRONTEND=noninteractive
 
+# 0. The native build's packages: the web build takes the issue from it, and
+# the library versions from its -dev packages.
+bash scripts/install-deps.sh
+
 # 1. Debian packages. Node and npm count as present when their commands are
 # (a machine may carry a Node build of its own that brings npm with it).
 packages=(emscripten chromium python3 dpkg-dev xz-utils)

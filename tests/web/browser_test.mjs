@@ -185,6 +185,16 @@ try {
     const level = await audioLevel(page, 1000);
     figures.music_rms = Number(level.toFixed(4));
     check(level > 0.01, `no music after the intro (RMS ${level})`);
+    // F4 stops the music (it fades out within a few milliseconds) and plays
+    // it again.
+    await key(page, 'F4');
+    await page.waitForTimeout(300);
+    const stopped = await audioLevel(page, 500);
+    check(stopped < 0.001, `music after F4 stopped it (RMS ${stopped})`);
+    await key(page, 'F4');
+    await page.waitForTimeout(300);
+    const again = await audioLevel(page, 500);
+    check(again > 0.01, `no music after F4 played it again (RMS ${again})`);
 
     await page.waitForTimeout(500);
     const rate = await frameRate(page, cdp, 3000);
