@@ -58,6 +58,9 @@ RgbPicture make_backdrop();            // "bak5.jpg", 640 x 350
 RgbPicture make_selector_panel();      // "music.jpg", 640 x 50
 RgbPicture make_quit_panel();          // "quit.jpg", 280 x 80
 RgbPicture make_contents_banner();     // "over.jpg", 640 x 60
+// The desktop icon at `size` x `size` pixels: the masthead's "Q" in its
+// chrome and glow on the masthead's sky, drawn for that size.
+RgbPicture make_icon(int size);
 IndexedPicture make_intro_picture();   // "knark.pcx", 320 x 200
 IndexedPicture make_scroll_bar();      // "scroll.pcx", 80 x 5
 IndexedPicture make_scroll_dot();      // "dot.pcx", 4 x 3

@@ -53,6 +53,28 @@ int paint_hint(Canvas& c, int x, int y, const std::string& text) {
     return t.mask.width;
 }
 
+// The masthead's logo: the chrome lettering, slanted, with its blue glow.
+// The icons draw its "Q" the same way, every measure scaled by `scale`.
+TextOptions masthead_logo_options(float scale) {
+    TextOptions options;
+    options.pixel_size = 86 * scale;
+    options.slant = 0.16f;
+    options.tracking = 1 * scale;
+    return options;
+}
+
+LogoStyle masthead_logo_style(float scale) {
+    return LogoStyle{.outline = 2.5f * scale,
+                     .glow_radius = 7.0f * scale,
+                     .glow_colour = hex(0x3070ff),
+                     .glow_strength = 1.1f,
+                     .bevel = 2.0f * scale,
+                     .bevel_strength = 1.0f,
+                     .shadow = 4.0f * scale};
+}
+
+Rgb masthead_chrome(float t, int x) { return brushed_chrome(t, x, 0.9f, 5); }
+
 }  // namespace
 
 RgbPicture make_bottom_strip() {
@@ -244,20 +266,10 @@ RgbPicture make_masthead() {
             c.at(x, y) += hex(0x3aa0ff) * (rim * 0.55f) + hex(0x6040c0) * haze;
         }
 
-    TextOptions logo_options;
-    logo_options.pixel_size = 86;
-    logo_options.slant = 0.16f;
-    logo_options.tracking = 1;
-    const TextMask logo = render_text(FontFace::SansBold, "QUORLIX", logo_options);
-    LogoStyle style{.outline = 2.5f,
-                    .glow_radius = 7.0f,
-                    .glow_colour = hex(0x3070ff),
-                    .glow_strength = 1.1f,
-                    .bevel = 2.0f,
-                    .bevel_strength = 1.0f,
-                    .shadow = 4.0f};
+    const TextMask logo = render_text(FontFace::SansBold, "QUORLIX", masthead_logo_options(1.0f));
+    const LogoStyle style = masthead_logo_style(1.0f);
     const int logo_x = 26, logo_y = 16;
-    paint_logo(c, logo, logo_x, logo_y, style, [](float t, int x, int) { return brushed_chrome(t, x, 0.9f, 5); });
+    paint_logo(c, logo, logo_x, logo_y, style, [](float t, int x, int) { return masthead_chrome(t, x); });
     paint_sparkle(c, logo_x + 58.0f, logo_y + 6.0f, 14.0f, hex(0xffffff) * 0.9f);
     paint_sparkle(c, logo_x + 395.0f, logo_y + 60.0f, 9.0f, hex(0xc0e0ff) * 0.7f);
 
@@ -399,6 +411,39 @@ RgbPicture make_contents_banner() {
     paint_sparkle(c, wx + 8.0f, wy + 4.0f, 10.0f, hex(0xffffff) * 0.8f);
     paint_sparkle(c, wx + word.mask.width - 30.0f, wy + word.mask.height - 6.0f, 7.0f, hex(0xc0d8ff) * 0.6f);
     return c.to_picture();
+}
+
+RgbPicture make_icon(int size) {
+    // Drawn four times as large (twice for the large ones) and averaged
+    // down, so that even the smallest icon gets smooth edges; every measure
+    // follows the size.
+    const int SUPER = size >= 128 ? 2 : 4;
+    const int n = size * SUPER;
+    Canvas c = space_canvas(n, n, 11, hex(0x020108), hex(0x0e0826), 0.55f);
+    // The masthead's planet rim, low behind the letter.
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = (x - 0.45f * n) / (0.95f * n), dy = (y - 1.55f * n) / (0.95f * n);
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float rim = std::exp(-std::pow((d - 1.0f) * 22.0f, 2.0f));
+            c.at(x, y) += hex(0x3aa0ff) * (rim * 0.55f);
+        }
+    // The "Q" fills about four fifths of the square (more in the smallest
+    // icons): its ink in the masthead is measured and the masthead's
+    // measures scaled to match.
+    const TextMask probe = render_text(FontFace::SansBold, "Q", masthead_logo_options(1.0f));
+    const float fill = size <= 24 ? 0.84f : 0.78f;
+    const float scale = fill * static_cast<float>(n) /
+                        static_cast<float>(std::max(probe.mask.width, probe.mask.height));
+    const TextMask q = render_text(FontFace::SansBold, "Q", masthead_logo_options(scale));
+    LogoStyle style = masthead_logo_style(scale);
+    // The dark rim keeps at least one pixel of the icon, so that the letter
+    // stands out of the sky at the smallest sizes too.
+    style.outline = std::max(style.outline, 1.0f * SUPER);
+    const int qx = (n - q.mask.width) / 2 - static_cast<int>(style.shadow / 2);
+    const int qy = (n - q.mask.height) / 2 - static_cast<int>(style.shadow / 2);
+    paint_logo(c, q, qx, qy, style, [SUPER](float t, int x, int) { return masthead_chrome(t, x / SUPER); });
+    return c.reduced(SUPER).to_picture();
 }
 
 }  // namespace artgen
