@@ -48,7 +48,8 @@ std::string progressive_grey(int width, int height, int scans, int frame = 0xC2)
 struct JpegCostCase {
     const char* name;
     int width, height, scans;
-    bool read;  // whether the size is read
+    bool read;                  // whether the size is read
+    const char* refusal = "";  // else the reason given for it
     friend void PrintTo(const JpegCostCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -62,9 +63,9 @@ protected:
 // progressive picture may now have 64 MB of coefficients and 64 scans.
 const JpegCostCase cost_cases[] = {
     {"coefficients_within_limit", 4000, 8000, 1, true},   // 61 MB
-    {"coefficients_beyond_limit", 65000, 65000, 1, false},
+    {"coefficients_beyond_limit", 65000, 65000, 1, false, "JPEG picture needs more than 64 MB of memory"},
     {"scans_64", 300, 200, 64, true},
-    {"scans_65", 300, 200, 65, false},
+    {"scans_65", 300, 200, 65, false, "JPEG picture has more than 64 scans"},
 };
 
 }  // namespace
@@ -81,7 +82,11 @@ TEST_P(CostlyJpeg, IsReadOrRefused) {
         EXPECT_EQ(width, 0u);
         EXPECT_EQ(height, 0u);
         uint8_t row[300 * 3];
+        JpegDiagnostics diagnostics;
+        jpeg_diagnostics = &diagnostics;
         EXPECT_FALSE(decode_jpeg_bgr("picture.jpg", 0, row, sizeof row));
+        jpeg_diagnostics = nullptr;
+        EXPECT_EQ(diagnostics.error, c.refusal);
     }
 }
 
