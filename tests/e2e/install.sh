@@ -88,3 +88,12 @@ echo "ok   close request ends the viewer with status 0"
 
 [ "$(snapshot)" = "$before" ] || fail "files under the prefix changed"
 echo "ok   nothing under the prefix was written"
+
+# A per-user folder that cannot be made: one line that says which and what
+# to do, no raw error of mkdir.
+err=$(HOME=$home XDG_DATA_HOME=/dev/null/data "$root/bin/quorlix6" 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 1 ] || fail "the launcher ended with status $status when its folder could not be made"
+[ "$err" = "quorlix6: cannot make the folder /dev/null/data/quorlix6 for your copy of the issue; set XDG_DATA_HOME to a folder you can write" ] \
+    || fail "the launcher said '$err' when its folder could not be made"
+echo "ok   a folder that cannot be made is named"
