@@ -167,6 +167,8 @@ try {
     await page.waitForSelector('#start:enabled');
     check(await page.isVisible('#settings'), 'the settings panel is not shown before the start');
     await page.selectOption('#sound', '0');
+    // VSync on: the display's frames pace the presents once, not twice.
+    await page.check('#vsync');
     await page.click('#start');
 
     // The intro: frames that change, before the contents' masthead.

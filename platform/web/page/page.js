@@ -127,8 +127,8 @@
     if (!stage.requestFullscreen || params.has('windowed')) return;
     stage.requestFullscreen({navigationUI: 'hide'}).then(() => {
       // Where the browser allows it, Esc goes to the magazine too (held
-      // down it still leaves full screen).
-      if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock().catch(() => {});
+      // down it still leaves full screen); every other key stays as it was.
+      if (navigator.keyboard && navigator.keyboard.lock) return navigator.keyboard.lock(['Escape']).catch(() => {});
     }, () => { /* refused: the page stays as it is */ });
   }
 
