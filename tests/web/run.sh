@@ -30,7 +30,8 @@ for f in $(cat "$work/native.list"); do
 done
 echo "test-web: $(wc -l <"$work/native.list") decoded pictures and songs are the same bytes in both builds"
 
-# The page, from load to the quiz.
+# The page's music queue on its own, then the page from load to the quiz.
+node tests/web/music_queue_test.mjs platform/web/page/audio.js
 for layout in 565 555; do
   "$build/qrx" export "$issue/quorlix6.qrx" topa.jpg "$work/topa$layout.png" --layout $layout >/dev/null
   convert "$work/topa$layout.png" -depth 8 "rgb:$work/topa$layout.rgb"
