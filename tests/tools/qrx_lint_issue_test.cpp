@@ -42,6 +42,19 @@ Bytes& entry_of(NamedEntries& entries, const std::string& name) {
     throw std::runtime_error("issue six has no " + name);
 }
 
+// Moves the entry to the end of the archive with its second half cut off.
+void cut_short_at_the_end(NamedEntries& entries, const std::string& name) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].first != name) continue;
+        auto entry = entries[i];
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        entry.second.resize(entry.second.size() / 2);
+        entries.push_back(entry);
+        return;
+    }
+    throw std::runtime_error("issue six has no " + name);
+}
+
 // A CMYK JPEG, as print work flows write them.
 Bytes cmyk_jpeg(int width, int height) {
     jpeg_compress_struct c{};
@@ -123,20 +136,14 @@ TEST_F(LintIssueSix, EachSwappedEntryIsReportedWithItsNameAndReason) {
          },
          "", in + "bunn6.jpg: the picture is 640 x 51; its screen needs 1 to 640 x 1 to 50"},
         // Cut short as the archive's last entry, where the library meets the
-        // end of the file and reads on with a warning.
-        {"truncated JPEG",
-         [](NamedEntries& e) {
-             for (size_t i = 0; i < e.size(); ++i)
-                 if (e[i].first == "quit.jpg") {
-                     auto quit = e[i];
-                     e.erase(e.begin() + static_cast<std::ptrdiff_t>(i));
-                     quit.second.resize(quit.second.size() / 2);
-                     e.push_back(quit);
-                     break;
-                 }
-         },
-         "", in + "quit.jpg: the JPEG library warns: Premature end of JPEG file; Corrupt JPEG data: premature end of data "
-                   "segment"},
+        // end of the file and reads on with a warning: a screen's picture,
+        // and an article's, whose layout goes on.
+        {"truncated JPEG", [](NamedEntries& e) { cut_short_at_the_end(e, "quit.jpg"); }, "",
+         in + "quit.jpg: the JPEG library warns: Premature end of JPEG file; Corrupt JPEG data: premature end of data "
+              "segment"},
+        {"truncated article picture", [](NamedEntries& e) { cut_short_at_the_end(e, "plasma.jpg"); }, "",
+         in + "plasma.jpg: the JPEG library warns: Premature end of JPEG file; Corrupt JPEG data: premature end of "
+              "data segment"},
         {"CMYK JPEG", [](NamedEntries& e) { entry_of(e, "topa.jpg") = cmyk_jpeg(64, 16); }, "",
          in + "topa.jpg: not a JPEG picture the viewer can read: Unsupported color conversion request"},
         {"missing module", [](NamedEntries&) {}, "lagoon.xm", folder / "lagoon.xm: cannot open: No such file or directory"},

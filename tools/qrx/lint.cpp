@@ -69,6 +69,22 @@ public:
             check_jpeg(slot, entry);
     }
 
+    // Every JPEG entry no screen loads (the articles' pictures) must decode
+    // cleanly too; the layout checks their sizes.
+    void check_other_jpegs(const std::vector<PictureSlot>& slots) {
+        const ArchiveDirectory& directory = archive_.directory();
+        for (int32_t i = 0; i < directory.count; ++i) {
+            const ArchiveEntry& entry = directory.entries[i];
+            bool on_a_screen = false;
+            for (const PictureSlot& slot : slots) on_a_screen = on_a_screen || strings_equal(slot.name, entry.name);
+            std::vector<uint8_t> start;
+            std::string error;
+            if (on_a_screen || entry.size < 3 || !read_file_range(archive_.path(), entry.offset, 3, start, error))
+                continue;
+            if (start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF) check_jpeg_decoding(entry.name, entry);
+        }
+    }
+
     void check_module(const std::string& path) {
         std::vector<uint8_t> bytes;
         std::string error;
@@ -130,7 +146,6 @@ private:
         check_jpeg_decoding(slot.name, entry);
     }
 
-public:
     // Decodes the whole JPEG entry as the viewer would, and reports the
     // library's error or each of its warnings.
     void check_jpeg_decoding(const std::string& name, const ArchiveEntry& entry) {
@@ -147,23 +162,6 @@ public:
         fail(name, "the JPEG library warns: " + warnings);
     }
 
-    // Every JPEG entry no screen loads (the articles' pictures) must decode
-    // cleanly too; the layout checks their sizes.
-    void check_other_jpegs(const std::vector<PictureSlot>& slots) {
-        const ArchiveDirectory& directory = archive_.directory();
-        for (int32_t i = 0; i < directory.count; ++i) {
-            const ArchiveEntry& entry = directory.entries[i];
-            bool on_a_screen = false;
-            for (const PictureSlot& slot : slots) on_a_screen = on_a_screen || strings_equal(slot.name, entry.name);
-            std::vector<uint8_t> start;
-            std::string error;
-            if (on_a_screen || entry.size < 3 || !read_file_range(archive_.path(), entry.offset, 3, start, error))
-                continue;
-            if (start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF) check_jpeg_decoding(entry.name, entry);
-        }
-    }
-
-private:
     const OpenedArchive& archive_;
     int failures_ = 0;
 };
