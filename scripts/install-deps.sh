@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libjpeg62-turbo-dev libopenmpt-dev openmpt123
   libgtk-3-dev libfreetype-dev fonts-dejavu-core libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils xfonts-base imagemagick lintian
+  xvfb xdotool x11-utils xfonts-base imagemagick lintian xdg-user-dirs
   desktop-file-utils man-db bsdextrautils dpkg-dev file python3
 )
 

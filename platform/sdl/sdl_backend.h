@@ -23,7 +23,21 @@ extern bool audio_output_removed;
 extern bool key_tapped[SDL_NUM_SCANCODES];
 
 // Drains SDL's event queue, noting quit, close, device-reset and audio
-// device removal events and key presses. Key states are kept by SDL itself.
+// device removal events and key presses, and acting on the platform's own
+// keys: F11 toggles full screen, F12 saves a screenshot. Key states are kept
+// by SDL itself.
 void pump_events();
+
+// The window's size when it is not full screen.
+extern int windowed_width, windowed_height;
+// Full screen on the desktop's resolution, or the window.
+void set_full_screen(bool full);
+void toggle_full_screen();
+// The frame the display shows (640 x 480, 640 pixels a row) and its layout.
+const uint16_t* shown_frame(bool* layout_565);
+// Saves the frame shown as a PNG and names it on standard error.
+void save_screenshot();
+// Gives the window the magazine's icon (the one the desktop entry names).
+void set_window_icon();
 
 }  // namespace sdl_backend

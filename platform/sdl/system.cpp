@@ -4,6 +4,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <signal.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@ namespace sdl_backend {
 
 DisplayOptions options;
 SDL_Window* window = nullptr;
+int windowed_width = 640, windowed_height = 480;
 bool close_requested = false;
 bool surface_lost = false;
 SDL_AudioDeviceID audio_output = 0;
@@ -41,8 +43,11 @@ void pump_events() {
             if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && audio_output != 0 &&
                 e.adevice.which == audio_output)
                 audio_output_removed = true;
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode < SDL_NUM_SCANCODES)
-                key_tapped[e.key.keysym.scancode] = true;
+            if (e.type != SDL_KEYDOWN || e.key.keysym.scancode >= SDL_NUM_SCANCODES) continue;
+            key_tapped[e.key.keysym.scancode] = true;
+            if (e.key.repeat) continue;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) toggle_full_screen();
+            if (e.key.keysym.scancode == SDL_SCANCODE_F12) save_screenshot();
         }
     }
 }
@@ -117,6 +122,9 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
         std::fprintf(stderr, "video: %s\n", NO_DISPLAY);
         return 0;
     }
+    // Task bars match the window to the desktop entry by its class.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorlix6", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "quorlix6");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return 0;
@@ -134,18 +142,31 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
         std::atexit(SDL_Quit);
         quit_registered = true;
     }
-    SDL_DisplayMode desktop;
-    int w = 640, h = 480;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-        w = desktop.w;
-        h = desktop.h;
+    const int monitor = sdl_backend::options.monitor, monitors = SDL_GetNumVideoDisplays();
+    if (monitor < 0 || monitor >= monitors) {
+        std::fprintf(stderr, "video: there is no display %d (displays 0 to %d)\n", monitor, monitors - 1);
+        return 0;
     }
+    // The window: the largest whole multiple of 640 x 480 the desktop has
+    // room for. Full screen covers the monitor and comes back to this size.
+    SDL_Rect room{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(monitor, &room) != 0) SDL_GetDisplayBounds(monitor, &room);
+    const int multiple = std::max(1, std::min(room.w / 640, room.h / 480));
+    sdl_backend::windowed_width = 640 * multiple;
+    sdl_backend::windowed_height = 480 * multiple;
+    // Made where it will show: over the whole monitor when it goes full
+    // screen (an X server without a window manager moves nothing later).
+    SDL_Rect at{SDL_WINDOWPOS_CENTERED_DISPLAY(monitor), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),
+                sdl_backend::windowed_width, sdl_backend::windowed_height};
+    if (!sdl_backend::options.window) SDL_GetDisplayBounds(monitor, &at);
     sdl_backend::window =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow(title, at.x, at.y, at.w, at.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!sdl_backend::window) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return 0;
     }
+    SDL_SetWindowMinimumSize(sdl_backend::window, 320, 240);
+    sdl_backend::set_window_icon();
     return reinterpret_cast<WindowHandle>(sdl_backend::window);
 }
 

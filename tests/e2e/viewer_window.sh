@@ -9,18 +9,7 @@ here=$(dirname "$0")
 issue=${QRX_ISSUE_DIR:?}
 build=${QRX_BINARY_DIR:?}
 source "$here/support/xserver.sh"
-
-work=$(mktemp -d)
-viewer_pid=
-cleanup() {
-    [ -n "$viewer_pid" ] && kill -KILL "$viewer_pid" 2>/dev/null
-    stop_private_xvfb
-    if [ -n "${KEEP:-}" ]; then echo "screenshots kept in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/viewer.log" ] && cat "$work/viewer.log"; exit 1; }
-
-for f in quorlix6.qrx aurora.xm lagoon.xm stomper.xm; do ln -s "$issue/$f" "$work/$f"; done
+source "$here/support/viewer_work.sh"
 printf '\x03\x00\x00\x00\x00\x00\x01' > "$work/qrx.cfg"   # no sound, backdrop behind the text
 "$build/qrx" export "$issue/quorlix6.qrx" topa.jpg "$work/topa.png" >/dev/null || fail "qrx export topa.jpg"
 
