@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real viewer, started as a person would in a folder holding issue six,
 # stops with its message when the settings file is missing or holds an
-# unknown sample-rate choice, and exits with status 0 either way.
+# unknown sample-rate choice, with the line after it that says what to do,
+# and exits with status 0 either way.
 set -u
 issue=${QRX_ISSUE_DIR:?}
 [ -x "$issue/viewer" ] || { echo "viewer_settings: $issue/viewer is not built" >&2; exit 1; }
@@ -31,6 +32,8 @@ check() {  # name, expected line, then the settings bytes (or "none")
 
 check missing_file "Quorlix Six Error: Error Loading Configuration file
 There is no readable qrx.cfg in $(cd "$work" && pwd -P); run the configurator (quorlix6-setup, or make setup in the source tree) and press OK to make one." none
-check choice_minus_one "Du er sannsynligvis homofil: Incorrect sampling rate" '\xff\xff\xff\xff\x00\x00\x00'
-check choice_four "Du er sannsynligvis homofil: Incorrect sampling rate" '\x04\x00\x00\x00\x00\x00\x00'
+bad_rate="Du er sannsynligvis homofil: Incorrect sampling rate
+qrx.cfg in $(cd "$work" && pwd -P) holds no sample rate of the list; run the configurator (quorlix6-setup, or make setup in the source tree), choose one and press OK."
+check choice_minus_one "$bad_rate" '\xff\xff\xff\xff\x00\x00\x00'
+check choice_four "$bad_rate" '\x04\x00\x00\x00\x00\x00\x00'
 exit $fail

@@ -25,6 +25,11 @@ std::string advice_no_archive(const char* name) {
            "; to read the installed issue, run quorlix6.";
 }
 
+std::string advice_bad_sample_rate(const char* name) {
+    return std::string(name) + " in " + working_folder() + " holds no sample rate of the list; run " + CONFIGURATOR +
+           ", choose one and press OK.";
+}
+
 std::string advice_no_settings(const char* name) {
     return std::string("There is no readable ") + name + " in " + working_folder() + "; run " + CONFIGURATOR +
            " and press OK to make one.";

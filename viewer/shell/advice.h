@@ -11,3 +11,5 @@ std::string advice_no_sound_device();
 std::string advice_no_archive(const char* name);
 // The settings file `name` cannot be read: how to make one.
 std::string advice_no_settings(const char* name);
+// The settings file `name` holds a sample-rate choice no list entry has.
+std::string advice_bad_sample_rate(const char* name);

@@ -87,7 +87,8 @@ int viewer_main() {
         case 3:
             break;
         default:
-            sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0);
+            sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0,
+                            advice_bad_sample_rate(settings_path).c_str());
             return 0;
     }
 
