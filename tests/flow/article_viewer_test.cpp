@@ -232,4 +232,28 @@ TEST_F(ArticleViewer, EscapeLeavesOnlyOnceReleased) {
     EXPECT_EQ(presents_after_open, 1 + 2);  // the song strip, then one frame per pass
 }
 
+// Right tapped again while a page slides (no snapshot is taken during the
+// slide's 40 frames) is not taken for a second slide once it has ended;
+// tapped between two passes of the resting page, it is.
+TEST_F(ArticleViewer, ATapDuringASlideIsDroppedOneBetweenPassesSlides) {
+    for (bool during_slide : {true, false}) {
+        reset_everything();
+        open("a<br><p>b<br><p>c<br><p>d");
+        std::vector<int> dots;
+        fake.on_present = [&] {
+            if (int c = dot_column(); c >= 0) dots.push_back(c);
+            if (during_slide && fake.presents == 20) fake_tap(KEY_RIGHT);
+        };
+        fake.on_read = [&](KeySnapshot&) {
+            if (!during_slide && fake.keyboard_reads == 4) fake_tap(KEY_RIGHT);
+        };
+        script({{}, {KEY_RIGHT}, {}, {}, {}, {}, {KEY_ESCAPE}, {}});
+        view_article(row_);
+        ASSERT_FALSE(dots.empty());
+        // Pages 0, 1 and 2 (the last the view can start at) rest at 542, 578
+        // and 614.
+        EXPECT_EQ(dots.back(), during_slide ? 578 : 614) << (during_slide ? "during the slide" : "between passes");
+    }
+}
+
 }  // namespace
