@@ -9,6 +9,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "tests/flow/support/flow_support.h"
+#include "viewer/shell/frame_clock.h"
 #include "viewer/shell/keyboard.h"
 #include "viewer/shell/startup.h"
 
@@ -63,6 +64,43 @@ TEST_P(FrameClock, EveryFrameTakesOneSixtiethOfASecond) {
     // Each wait slept; the VSync wait comes on top of the clock's, when set.
     EXPECT_EQ(fake.sleeps, fake.presents - 1);
     EXPECT_EQ(fake.vblank_waits, GetParam() ? fake.presents : 0);
+}
+
+// Through every screen: the selector rising, choosing and sinking, the quit
+// quiz (Escape waited out on entry, Return on leaving), an article and back.
+// A wait for a key's release takes its slots without presenting, so frames
+// lie whole sixtieths of a second apart, never less than one, and the run
+// takes exactly as long as the slots it took.
+TEST_P(FrameClock, EveryScreenKeepsTheSixtiethOfASecond) {
+    fake_hold({}, 3);
+    fake_hold({KEY_M});                     // the selector rises
+    fake_hold({KEY_RIGHT});                 // the next song
+    fake_hold({});                          // released
+    fake_hold({KEY_RETURN});                // taken
+    fake_hold({}, 3);                       // released, sunk, the contents again
+    fake_hold({KEY_ESCAPE}, 3);             // the quiz, Escape still held twice
+    fake_hold({});                          // released
+    fake_hold({KEY_RETURN}, 3);             // stay
+    fake_hold({}, 2);                       // released, the contents
+    fake_hold({KEY_RETURN});                // the entry under the bar
+    fake_hold({}, 2);
+    fake_hold({KEY_ESCAPE});                // back
+    fake_hold({}, 3);
+    run_into_contents(0);
+    EXPECT_TRUE(fake.script.empty());
+    const std::vector<uint64_t> d = intervals();
+    ASSERT_GT(d.size(), static_cast<size_t>(INTRO_FRAMES + 2 * 49));
+    bool waited_out = false;
+    for (uint64_t us : d) {
+        const uint64_t slots = (us * 60 + 500000) / 1000000;
+        ASSERT_GE(slots, 1u) << us;
+        ASSERT_NEAR(static_cast<double>(us), static_cast<double>(slots) * 1e6 / 60, 1.0);
+        waited_out = waited_out || slots > 1;
+    }
+    EXPECT_TRUE(waited_out);
+    const std::vector<uint64_t>& t = fake.present_times;
+    EXPECT_NEAR(static_cast<double>(t.back() - t.front()), static_cast<double>(frame_slots_taken() - 1) * 1e6 / 60,
+                1.0);
 }
 
 TEST_P(FrameClock, ALateFrameDoesNotShortenTheNextOnes) {
