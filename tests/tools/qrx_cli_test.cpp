@@ -49,7 +49,7 @@ const char* const command_names[] = {"pack", "list", "extract", "export", "text"
 class QrxProgram : public testing::Test {
 protected:
     void SetUp() override {
-        if (!file_exists(qrx)) GTEST_SKIP() << "qrx is not built";
+        ASSERT_TRUE(file_exists(qrx)) << "qrx is not built: " << qrx;
     }
     ScratchFolder folder;
 };
