@@ -313,10 +313,27 @@
     $('start').focus();
   }, (err) => { $('loading').textContent = 'The issue could not be loaded: ' + err.message; });
 
+  // The program could not load or stopped on a fault of its own: the
+  // settings panel (before Start) or the closing screen says so.
+  function aborted(what) {
+    if (!form.hidden) {
+      $('loading').textContent = 'The magazine could not be loaded: ' + what;
+      $('loading').hidden = false;
+      return;
+    }
+    audioClose();
+    leaveFullScreen();
+    stage.classList.remove('running', 'no-cursor');
+    $('message').hidden = true;
+    $('closing-text').textContent = 'The magazine stopped: ' + what;
+    $('closing').hidden = false;
+  }
+
   window.Module = {
     noInitialRun: true,
     canvas,
     onRuntimeInitialized: () => runtimeReady(),
+    onAbort: aborted,
     qrx: {
       canvas, stats, pixelLayout: params.get('layout') === '555' ? '555' : '565',
       nextFrame, openCanvas, draw, setIntegerScale, leaveFullScreen, messageBox, closed,
