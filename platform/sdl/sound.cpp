@@ -61,12 +61,25 @@ LoadedModule* find(MusicHandle handle) {
     return nullptr;
 }
 
+// A module freed while it was heard: a song switch frees the old song
+// before it loads the next, and the mixer goes on playing the old one until
+// the next is handed over, so that a switch has no silence while the file
+// loads. Viewer thread only.
+openmpt_module* retiring = nullptr;
+
+void destroy_retiring() {
+    if (retiring) openmpt_module_destroy(retiring);
+    retiring = nullptr;
+}
+
 // Changes what the audio thread plays; the only code that takes the lock.
+// A retiring module is no longer heard once this returns.
 void hand_over(openmpt_module* module, bool playing) {
     SDL_LockAudioDevice(audio_device);
     audible.module = module;
     audible.playing = playing;
     SDL_UnlockAudioDevice(audio_device);
+    if (retiring != module) destroy_retiring();
 }
 
 }  // namespace
@@ -145,6 +158,7 @@ int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int r
     audible.module = m->module;
     audible.playing = true;
     SDL_UnlockAudioDevice(audio_device);
+    destroy_retiring();
     return 1;
 }
 
@@ -158,8 +172,13 @@ int BASS_ChannelStop(MusicHandle handle) {
 void BASS_MusicFree(MusicHandle handle) {
     LoadedModule* m = find(handle);
     if (!m) return;
-    if (audible.module == m->module) hand_over(nullptr, false);
-    openmpt_module_destroy(m->module);
+    if (audible.module == m->module && audible.playing) {
+        destroy_retiring();
+        retiring = m->module;
+    } else {
+        if (audible.module == m->module) hand_over(nullptr, false);
+        openmpt_module_destroy(m->module);
+    }
     loaded.erase(loaded.begin() + (m - loaded.data()));
 }
 
@@ -175,6 +194,7 @@ void BASS_Free() {
         audio_device = 0;
     }
     audible = Audible{};
+    destroy_retiring();
     for (LoadedModule& m : loaded) openmpt_module_destroy(m.module);
     loaded.clear();
     if (audio_started_here) SDL_QuitSubSystem(SDL_INIT_AUDIO);
