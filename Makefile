@@ -6,6 +6,8 @@ SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?=
+SOAK_FRAMES ?= 100000
+SOAK_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ISSUE := $(BUILD)/quorlix6
@@ -14,7 +16,7 @@ WEB ?= $(BUILD)/web
 WEB_PORT ?= 8642
 WEB_PREFIX := $(abspath $(BUILD))/web-deps/prefix
 
-.PHONY: all deps configure build setup run test test-sanitize bench fuzz lint install package clean web-deps web serve-web test-web
+.PHONY: all deps configure build setup run test test-sanitize soak soak-fake soak-window bench fuzz lint install package clean web-deps web serve-web test-web
 
 all: build
 
@@ -89,6 +91,25 @@ serve-web: web
 # native ones.
 test-web: web
 	@bash tests/web/run.sh $(BUILD) $(WEB_BUILD) $(WEB)
+
+# The long read. soak-fake: a scripted reader on the fake platform at full
+# speed for SOAK_FRAMES frames, plain (the memory high-water mark after the
+# last round must equal the one after the first) and under the sanitizers
+# (no leak, no report); it writes the route that soak-window replays.
+# soak-window: the real viewer under Xvfb with SDL's disk audio, driven
+# through that route by key presses for at least SOAK_SECONDS seconds.
+soak: soak-window
+
+soak-fake: build
+	@mkdir -p $(BUILD)/soak
+	@$(BUILD)/tests/qrx_soak $(ISSUE) $(SOAK_FRAMES) $(BUILD)/soak/route.txt
+	@cmake -S . -B $(SAN_BUILD) -DQRX_SANITIZE=ON -DQRX_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SAN_BUILD) --target qrx_soak -j $(JOBS)
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
+	  $(SAN_BUILD)/tests/qrx_soak $(ISSUE) $(SOAK_FRAMES)
+
+soak-window: soak-fake
+	@bash tests/soak/window_soak.sh $(ISSUE) $(BUILD) $(BUILD)/soak/route.txt $(SOAK_SECONDS)
 
 bench: build
 	@$(BUILD)/bench/qrx_bench --benchmark_counters_tabular=true
