@@ -122,8 +122,12 @@ if [ ! -f "$jpeg_src/CMakeLists.txt" ] || [ ! -f "$mpt_src/configure" ]; then
     "${sudo[@]}" apt-get update -q
   fi
   mkdir -p "$src"
-  say "fetching sources libjpeg-turbo $jpeg_version, libopenmpt $mpt_version"
-  (cd "$src" && apt-get source -q "libjpeg-turbo=$jpeg_version" "libopenmpt=$mpt_version")
+  # One at a time, and only what is not unpacked yet (unpacking refuses a
+  # folder that is already there).
+  [ -f "$jpeg_src/CMakeLists.txt" ] || { say "fetching the source of libjpeg-turbo $jpeg_version";
+    rm -rf "$jpeg_src"; (cd "$src" && apt-get source -q "libjpeg-turbo=$jpeg_version"); }
+  [ -f "$mpt_src/configure" ] || { say "fetching the source of libopenmpt $mpt_version";
+    rm -rf "$mpt_src"; (cd "$src" && apt-get source -q "libopenmpt=$mpt_version"); }
 fi
 
 # 4. The libraries, built once.
