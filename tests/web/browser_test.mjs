@@ -254,6 +254,23 @@ try {
     check(JSON.stringify(cfg) === JSON.stringify([3, 0, 0, 0, 0, 1, 1]), 'qrx.cfg holds ' + cfg);
     const level = await audioLevel(page, 1000);
     check(level === 0, `sound with NO SOUND (RMS ${level})`);
+
+    // The right-hand Ctrl and Alt are keys of their own: with X they end the
+    // magazine at once, the left-hand ones do not.
+    const chord = async (ctrl, alt) => {
+      await page.keyboard.down(ctrl);
+      await page.keyboard.down(alt);
+      await key(page, 'KeyX');
+      await page.keyboard.up(alt);
+      await page.keyboard.up(ctrl);
+    };
+    await chord('ControlLeft', 'AltLeft');
+    await page.waitForTimeout(500);
+    check(!(await page.isVisible('#closing')) && await showsMasthead(page, 555),
+          'left Ctrl + left Alt + X left the contents');
+    await chord('ControlRight', 'AltRight');
+    await page.waitForSelector('#closing', {state: 'visible', timeout: 10000});
+    check(await page.evaluate(() => Module.qrx.stats.exitStatus) === 0, 'the quick way out did not end with status 0');
     check(problems.length === 0, 'console errors: ' + problems.join(' | '));
     await context.close();
   }
