@@ -124,6 +124,7 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
     }
     // Task bars match the window to the desktop entry by its class.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorlix6", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quorlix6", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "quorlix6");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());

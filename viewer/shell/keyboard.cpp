@@ -22,13 +22,15 @@ uint64_t snapshot_us = 0;
 
 // A press the state missed (down and up again since the last snapshot)
 // counts only between two consecutive snapshots of a running screen: at
-// most one frame apart, and no longer apart than a slow frame could make
-// them. A press during the intro, a slide, the selector's sinking, a
-// message box or start-up belongs to no screen and is dropped.
+// most two frames apart (a pass that also redraws the song strip presents
+// twice), and no longer apart than a slow frame could make them. A press
+// during the intro, a slide, the selector's rising or sinking, a message
+// box or start-up belongs to no screen and is dropped.
+constexpr uint64_t CONSECUTIVE_SLOTS = 2;
 constexpr uint64_t CONSECUTIVE_US = 100000;
 
 bool snapshots_consecutive(uint64_t slot, uint64_t now) {
-    return snapshot_taken && slot - snapshot_slot <= 1 && now - snapshot_us <= CONSECUTIVE_US;
+    return snapshot_taken && slot - snapshot_slot <= CONSECUTIVE_SLOTS && now - snapshot_us <= CONSECUTIVE_US;
 }
 
 }  // namespace
