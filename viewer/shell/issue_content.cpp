@@ -22,7 +22,7 @@ const ContentsRow contents_table[CONTENTS_ROWS] = {
     {CONTENTS_HEADER, "", "REVIEWS & PARTIES", "", ""},
     {CONTENTS_ARTICLE, "demos.txt", "Demo Reviews", ":Tarragon & Plonkus", "Teapots, cardboard, moons, toasters and a sofa"},
     {CONTENTS_ARTICLE, "intros.txt", "Intro Reviews", ":Quibble", "Small files, big mouths: the best 4k and 64k"},
-    {CONTENTS_ARTICLE, "musicdsk.txt", "Music Disks", ":Krakelur", "Six disks, listened to very loudly, sorry neighbours"},
+    {CONTENTS_ARTICLE, "musicdsk.txt", "Music Disks", ":Krakelur", "Five disks, listened to very loudly, sorry neighbours"},
     {CONTENTS_ARTICLE, "klover.txt", "Party in Jutland", ":Fiskefars", "Kl\xF8verfest 99: hot dogs, cows and a smoke machine. Sk\xE5l!"},
     {CONTENTS_ARTICLE, "klonk.txt", "Klonk 99", ":Plonkus", "A party report, more or less in the right order"},
     {CONTENTS_HEADER, "", "MAIL & MADNESS", "", ""},
