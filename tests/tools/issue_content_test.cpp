@@ -1,8 +1,10 @@
 // What issue six says and shows, as the built issue (build/quorlix6) holds
-// it: no retired crew handle appears in an article, in the tables built into
-// the viewer or in a song as a player shows it; the songs name the crew's
-// tracker, not one of the programs that generate the issue; and no inline
-// picture is used so often that it reads as filler.
+// it: every article laid out as the reader lays it out draws no text in pure
+// blue, which over the halved backdrop cannot be read; no retired crew handle
+// appears in an article, in the tables built into the viewer or in a song as
+// a player shows it; the songs name the crew's tracker, not one of the
+// programs that generate the issue; and no inline picture is used so often
+// that it reads as filler.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -13,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "tests/support/files.h"
+#include "tools/qrx/viewer_session.h"
 #include "viewer/graphics/archive.h"
+#include "viewer/reader/article_viewer.h"
+#include "viewer/reader/layout.h"
+#include "viewer/reader/text_render.h"
 #include "viewer/shell/issue_content.h"
 
 using namespace qrxtest;
@@ -52,6 +59,40 @@ std::vector<ArticleText> article_texts() {
         articles.push_back({file, std::string(all.begin() + e.offset, all.begin() + e.offset + e.size)});
     }
     return articles;
+}
+
+// Text in blue alone draws such pixels, and so does bold yellow: its bold
+// copy, one column on, adds all three channels, and the next glyph's red and
+// green take back only red and green, leaving slivers of blue.
+TEST(IssueColours, NoArticleDrawsTextInPureBlue) {
+    for (const PixelLayout layout : {PixelLayout::rgb565, PixelLayout::rgb555}) {
+        const char* layout_name = layout == PixelLayout::rgb565 ? "565" : "555";
+        ViewerSession session(layout);
+        std::string message;
+        ASSERT_TRUE(session.open(archive, message)) << archive << ": " << message;
+        for (const std::string& article : article_files()) {
+            int32_t last_page = 0;
+            ASSERT_TRUE(session.lay_out(article, last_page, message)) << article << ": " << message;
+            // The strip holds the text alone; the pictures are drawn over it
+            // later, by the view.
+            const std::vector<uint16_t>& strip = session.strip();
+            int blue = 0, lit = 0, first_x = -1, first_y = -1;
+            for (int32_t y = 0; y < VIEW_ROWS; ++y)
+                for (int32_t x = 0; x < PAGE_WIDTH * (last_page + 1); ++x) {
+                    const uint16_t pixel = strip[static_cast<size_t>(y) * PAGE_STRIP_WIDTH + x];
+                    if (pixel == 0) continue;
+                    ++lit;
+                    uint8_t rgb[3];
+                    widen_pixel(pixel, layout, rgb);
+                    if (rgb[0] != 0 || rgb[1] != 0) continue;
+                    if (blue++ == 0) first_x = x, first_y = y;
+                }
+            EXPECT_GT(lit, 1000) << article << " draws no text";
+            EXPECT_EQ(blue, 0) << article << " (" << layout_name << "): " << blue
+                               << " pixels of pure blue text, the first on page " << first_x / PAGE_WIDTH + 1
+                               << " at x " << first_x % PAGE_WIDTH << ", y " << first_y;
+        }
+    }
 }
 
 // The inline pictures are few; each one shown in more than three places
