@@ -15,11 +15,12 @@ if ! clang-format --dry-run --Werror "${sources[@]}"; then
 fi
 
 echo "lint: cppcheck"
-# Warnings, performance and portability everywhere; functions nothing in the
-# programs calls, over the programs' own sources (tests and tools that reach
-# library code on purpose carry an inline suppression).
+# Warnings, performance and portability everywhere but the browser layer,
+# whose EM_JS blocks hold JavaScript (its C++ is compiled with every warning
+# as an error by the browser build); functions nothing in the programs calls,
+# over the programs' own sources (the few kept for the tests say so inline).
 if ! cppcheck -q --std=c++20 --library=googletest --enable=warning,performance,portability \
-    --inline-suppr --error-exitcode=1 -I . -j "$(nproc)" \
+    --inline-suppr --error-exitcode=1 -I . -j "$(nproc)" -i platform/web \
     common viewer platform configurator tools tests bench fuzz; then
   status=1
 fi

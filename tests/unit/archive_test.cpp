@@ -158,10 +158,7 @@ TEST_F(Archive, MissingEntryEndsTheViewerNamingTheEntry) {
     EXPECT_EQ(fake.messages[0].text, "Missing in archive: bunn6.jpg");
 }
 
-TEST(ArchiveStrings, LengthAndEquality) {
-    EXPECT_EQ(string_length(""), 0);
-    EXPECT_EQ(string_length("bak5.jpg"), 8);
-    EXPECT_EQ(string_length("\xE6\xF8\xE5"), 3);
+TEST(ArchiveStrings, Equality) {
     EXPECT_EQ(strings_equal("", ""), 1);
     EXPECT_EQ(strings_equal("dot.pcx", "dot.pcx"), 1);
     EXPECT_EQ(strings_equal("dot.pcx", "Dot.pcx"), 0);

@@ -61,7 +61,7 @@ TEST_F(Assets, PicturesOfTheRightSizeLoad) {
     EXPECT_EQ(image_.pixels()[0], 0xFFFF);
 
     pixel_format = PIXEL_FORMAT_555;
-    load_jpeg_entry(image_, "wide.jpg");
+    load_jpeg_entry_checked(image_, "wide.jpg", 1, 641, 1, 100);
     EXPECT_EQ(image_.width(), 641);
     load_pcx_entry(image_, "dot.pcx", 4, 3);
     ASSERT_EQ(image_.width(), 4);
@@ -86,7 +86,6 @@ TEST_F(Assets, MissingUnreadableOrMisfittingPicturesEndTheViewer) {
          "Picture topa.jpg has the wrong size"},
         {[&] { load_jpeg_entry_checked(image_, "article.txt", 1, 640, 1, 100); },
          "Can't read picture article.txt"},
-        {[&] { load_jpeg_entry(image_, "article.txt"); }, "Can't read picture article.txt"},
         {[&] { load_pcx_entry(image_, "short.pcx", 4, 3); }, "Can't read picture short.pcx"},
         {[&] { load_pcx_entry(image_, "scroll.pcx", 80, 5); }, "Missing in archive: scroll.pcx"},
         {[&] { load_pcx_entry(image_, "rgb.pcx", 4, 3); }, "Picture rgb.pcx is not a 256-colour PCX"},

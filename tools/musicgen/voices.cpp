@@ -146,7 +146,7 @@ Wave noise_loop(double seconds, double centre, double q, uint32_t seed) {
     return w;
 }
 
-XmInstrument drum_instrument(const std::string& name, Wave wave, int volume, int panning) {
+XmInstrument drum_instrument(const std::string& name, const Wave& wave, int volume, int panning) {
     XmSample s = make_sample(name, wave);
     tuning_for_rate(DRUM_RATE, s);
     s.volume = static_cast<uint8_t>(volume);
@@ -199,7 +199,7 @@ Wave mallet_wave(const MalletVoice& v, uint32_t* loop_start, uint32_t* loop_leng
     return struck_wave(v.period, v.attack_cycles, voice, loop_start, loop_length);
 }
 
-XmInstrument struck_instrument(const std::string& name, Wave wave, uint32_t loop_start, uint32_t loop_length,
+XmInstrument struck_instrument(const std::string& name, const Wave& wave, uint32_t loop_start, uint32_t loop_length,
                                int period) {
     XmSample s = make_sample(name, wave);
     s.loop = XmLoop::forward;

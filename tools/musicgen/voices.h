@@ -77,7 +77,7 @@ Wave rim_wave(uint32_t seed);
 // it makes a riser.
 Wave noise_loop(double seconds, double centre, double q, uint32_t seed);
 
-XmInstrument drum_instrument(const std::string& name, Wave wave, int volume, int panning);
+XmInstrument drum_instrument(const std::string& name, const Wave& wave, int volume, int panning);
 // The noise loop as an instrument that loops all of its sample.
 XmInstrument riser_instrument(const std::string& name, double centre, double q, uint32_t seed, int volume);
 
@@ -108,7 +108,7 @@ struct MalletVoice {
 Wave mallet_wave(const MalletVoice& v, uint32_t* loop_start, uint32_t* loop_length);
 
 // A looped, pitched instrument from one wave whose fundamental lasts `period` frames.
-XmInstrument struck_instrument(const std::string& name, Wave wave, uint32_t loop_start, uint32_t loop_length,
+XmInstrument struck_instrument(const std::string& name, const Wave& wave, uint32_t loop_start, uint32_t loop_length,
                                int period);
 
 }  // namespace musicgen

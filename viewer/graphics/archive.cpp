@@ -100,6 +100,4 @@ int find_archive_entry(const ArchiveDirectory& directory, const char* name) {
 
 int find_archive_entry(const char* name) { return find_archive_entry(archive_directory, name); }
 
-int string_length(const char* text) { return static_cast<int>(std::strlen(text)); }
-
 int strings_equal(const char* a, const char* b) { return std::strcmp(a, b) == 0 ? 1 : 0; }

@@ -46,5 +46,5 @@ constexpr const char* ARCHIVE_CANT_OPEN = "Can't open archive ";
 int find_archive_entry(const char* name);
 int find_archive_entry(const ArchiveDirectory& directory, const char* name);
 
-int string_length(const char* text);
+// 1 when both strings hold the same bytes (case-sensitive), else 0.
 int strings_equal(const char* a, const char* b);

@@ -63,8 +63,6 @@ const ArchiveEntry& require_archive_entry(const char* name) {
     return archive_directory.entries[index];
 }
 
-void load_jpeg_entry(Image& image, const char* name) { load_jpeg_at(image, require_archive_entry(name), name); }
-
 void load_jpeg_entry_checked(Image& image, const char* name, int32_t min_w, int32_t max_w, int32_t min_h,
                              int32_t max_h) {
     const ArchiveEntry& entry = require_archive_entry(name);

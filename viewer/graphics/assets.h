@@ -31,9 +31,8 @@ void load_picture(Image& image, const PictureSlot& slot);
 // overrides the slot's entry (the contents list's picture rows share a slot).
 void decode_jpeg_picture_bgr(const PictureSlot& slot, uint8_t* buffer, size_t capacity, const char* name = nullptr);
 
-// Loads the JPEG entry with the loader of the current pixel_format.
-void load_jpeg_entry(Image& image, const char* name);
-// The same, then checks the size: width in [min_w, max_w], height in [min_h, max_h].
+// Loads the JPEG entry with the loader of the current pixel_format and checks
+// its size: width in [min_w, max_w], height in [min_h, max_h].
 void load_jpeg_entry_checked(Image& image, const char* name, int32_t min_w, int32_t max_w, int32_t min_h,
                              int32_t max_h);
 // Loads the PCX entry, which must be a 256-colour PCX of width x height,

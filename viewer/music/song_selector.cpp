@@ -43,7 +43,7 @@ struct Selector {
 
     void highlight(int32_t top, int32_t h) {
         int32_t x1 = COLUMN_WIDTH * selection;
-        half_mix_box(x1, top, x1 + COLUMN_WIDTH, h, pack_rgb(GREY, GREY, GREY), FRAME_PITCH, panel.data());
+        shade_box(x1, top, x1 + COLUMN_WIDTH, h, GREY, GREY, GREY, FRAME_PITCH, panel.data());
     }
 
     // One text added glyph by glyph at the pen; a glyph that would cross the
@@ -157,6 +157,14 @@ void shade_box_555(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, in
     half_mix_box_555(x1, y1, x2, y2,
                      pack_rgb555(static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)), pitch,
                      buffer);
+}
+
+void shade_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t r, int32_t g, int32_t b, int32_t pitch,
+               uint16_t* buffer) {
+    if (pixel_format == PIXEL_FORMAT_565)
+        shade_box_565(x1, y1, x2, y2, r, g, b, pitch, buffer);
+    else
+        shade_box_555(x1, y1, x2, y2, r, g, b, pitch, buffer);
 }
 
 void run_song_selector() {

@@ -123,6 +123,8 @@ int viewer_main() {
     return 0;
 }
 
+// Called by the tests between cases; the program itself starts clean.
+// cppcheck-suppress unusedFunction
 void reset_viewer_state() {
     reset_exit_path();
     reset_program_state();
