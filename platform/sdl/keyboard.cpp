@@ -17,6 +17,7 @@ struct KeyPair {
     uint8_t code;
 };
 
+// clang-format off
 constexpr KeyPair key_pairs[] = {
     {SDL_SCANCODE_ESCAPE, 0x01},
     {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
@@ -62,6 +63,7 @@ constexpr KeyPair key_pairs[] = {
     {SDL_SCANCODE_DELETE, 0xD3},
     {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC}, {SDL_SCANCODE_APPLICATION, 0xDD},
 };
+// clang-format on
 
 }  // namespace
 

@@ -25,6 +25,7 @@ struct KeyPair {
     uint8_t scan;
 };
 
+// clang-format off
 constexpr KeyPair key_pairs[] = {
     {"Escape", 0x01},
     {"Digit1", 0x02}, {"Digit2", 0x03}, {"Digit3", 0x04}, {"Digit4", 0x05}, {"Digit5", 0x06},
@@ -58,6 +59,7 @@ constexpr KeyPair key_pairs[] = {
     {"Insert", 0xD2}, {"Delete", 0xD3},
     {"MetaLeft", 0xDB}, {"MetaRight", 0xDC}, {"ContextMenu", 0xDD},
 };
+// clang-format on
 
 constexpr uint8_t SCAN_F11 = 0x57, SCAN_F12 = 0x58;
 

@@ -87,14 +87,14 @@ TEST_F(Fonts, AdvanceIsWidthPlusFontNumber) {
 }
 
 TEST_F(Fonts, CodesWithoutGlyphsAndLatinLetters) {
-    draw_text(10, 0, 0, "\xC8" "A\t" "B", PITCH, dest_.data());
+    draw_text(10, 0, 0, "\310A\tB", PITCH, dest_.data());
     EXPECT_TRUE(shows(10, 0, 0, 0, 2, 2));       // code 200: the default patch
     EXPECT_TRUE(shows(12, 0, 1, 15, 10, 12));
     EXPECT_TRUE(shows(22, 0, 0, 0, 2, 2));       // tab
     EXPECT_TRUE(shows(24, 0, 11, 15, 8, 12));
 
     std::fill(dest_.begin(), dest_.end(), 0);
-    draw_text(50, 0, 0, "\xE6" "A", PITCH, dest_.data());
+    draw_text(50, 0, 0, "\346A", PITCH, dest_.data());
     EXPECT_TRUE(shows(50, 0, 168, 199, 12, 13));  // code 230 is the small font's æ
     EXPECT_TRUE(shows(62, 0, 1, 15, 10, 12));
 

@@ -45,10 +45,11 @@ protected:
 
 TEST_P(Conversion, GivesTheBytes) { EXPECT_EQ(convert(GetParam().source), GetParam().converted); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Markup, Conversion,
     ::testing::Values(
-        ConversionCase{"BoldInTheMiddle", "A<b>B</b>C", "A\x10" "B\x11" "C"},
+        ConversionCase{"BoldInTheMiddle", "A<b>B</b>C", "A\020B\021C"},
         ConversionCase{"EveryTag",
                        "<red></red><green></green><blue></blue><white></white><left><right><br><tab><p>"
                        "<b></b><h1><h2><eol><c></c>",
@@ -60,10 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"UnknownTagKeepsItsLessThan", "a<u>b", "a<u>b"},
         ConversionCase{"TagCutOffByTheEnd", "ab<gree", "ab<gree"},
         ConversionCase{"LessThanAtTheEnd", "ab<", "ab<"},
-        ConversionCase{"SourceControlBytesAreCodes", std::string("a\tb\nc\x10" "d\x00" "e", 9),
-                       std::string("a\tb\nc\x10" "d\x00" "e", 9)},
-        ConversionCase{"RawPictureCodeIsDropped", "a\x17" "b", "ab"}),
+        ConversionCase{"SourceControlBytesAreCodes", std::string("a\tb\nc\020d\000e", 9),
+                       std::string("a\tb\nc\020d\000e", 9)},
+        ConversionCase{"RawPictureCodeIsDropped", "a\027b", "ab"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+// clang-format on
 
 class Layout : public ::testing::Test {
 protected:
@@ -148,6 +150,7 @@ TEST_P(Placement, TheModeAtTheLinesEndDecides) {
     EXPECT_EQ(laid.lines[0]->spacing, 0.0f);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, Placement,
     ::testing::Values(PlacementCase{"CentringOffBeforeTheBreak", "<c>ab</c><br>x", 10},
@@ -158,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"RightButLeftAtTheEnd", "<right>ab<left><br>x", 10},
                       PlacementCase{"LeftButRightAtTheEnd", "ab<right><br>x", 285}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+// clang-format on
 
 TEST_F(Layout, LineFilledExactlyIsCutAtItsLastBreak) {
     // 35 a, a space and "ii" fill 280 + 6 + 4 = 290 pixels exactly.
@@ -217,6 +221,7 @@ TEST_P(Styles, EachCharacterCarriesTheStateItWasStoredIn) {
     EXPECT_EQ(std::vector<uint8_t>(line.styles, line.styles + line.length), GetParam().styles);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Characters, Styles,
     ::testing::Values(StyleCase{"RedOffLeavesNoColour", "<red>a</red>b<white>c", {2, 0, 16}},
@@ -226,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StyleCase{"WhiteOff", "</white>a", {0}},
                       StyleCase{"StyleCarriesOverLines", "<green>a<br>b", {4}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+// clang-format on
 
 TEST_F(Layout, HeadingCodeMidLineMakesTheWholeLineLargeAndTheNextSmall) {
     ArticleLines laid = lay("ab<h1>cd<br>ef<br><h2>gh<br>ij");
@@ -278,7 +284,7 @@ class PictureBeside : public Layout, public ::testing::WithParamInterface<Pictur
 
 TEST_P(PictureBeside, TextRunsBesideOrBelow) {
     add_picture(GetParam().width, 30);
-    ArticleLines laid = lay_converted("\x17" "a");
+    ArticleLines laid = lay_converted("\027a");
     EXPECT_EQ(article_images[0].x, 10);
     EXPECT_EQ(article_images[0].y, 10);
     const ArticleLine& text = *laid.lines.back();
@@ -296,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PictureBeside,
 
 TEST_F(Layout, PictureBelowTheShownRowsStaysThereAndItsLineMovesOn) {
     add_picture(100, 20);
-    ArticleLines laid = lay_converted(repeat("a\x0D", 21) + "\x17" "b");
+    ArticleLines laid = lay_converted(repeat("a\x0D", 21) + "\027b");
     EXPECT_EQ(article_images[0].y, 325);
     EXPECT_EQ(article_images[0].x, 10);
     EXPECT_EQ(laid.lines.back()->x, 330);
@@ -310,7 +316,7 @@ TEST_F(Layout, LineBesideAPictureMovedToTheNextPageIsPlacedInThePlainMargins) {
     // centred line is centred in those 290 pixels, while a justified one
     // keeps the spacing of the room its scan had.
     add_picture(100, 400);
-    ArticleLines centred = lay_converted("\x17" + repeat("a\x0D", 21) + "\x15" "ab\x0D" "x");
+    ArticleLines centred = lay_converted("\x17" + repeat("a\x0D", 21) + "\025ab\015x");
     ASSERT_EQ(centred.lines.size(), 23u);
     EXPECT_EQ(drawn(*centred.lines[21]), "ab");
     EXPECT_EQ(centred.lines[21]->y, 10);
@@ -332,13 +338,13 @@ TEST_F(Layout, SecondPictureWhileTextRunsBesideTheFirstIsFatal) {
     // 25 and is still open, one 14 high ended above it.
     add_picture(100, 15);
     add_picture(100, 15);
-    EXPECT_EQ(fatal_message_of([&] { lay_converted("\x17" "a\x0D\x17" "b"); }), "Images to close (overwriting)\n");
+    EXPECT_EQ(fatal_message_of([&] { lay_converted("\027a\x0D\027b"); }), "Images to close (overwriting)\n");
 }
 
 TEST_F(Layout, SecondPictureBelowTheFirstIsAccepted) {
     add_picture(100, 14);
     add_picture(100, 14);
-    ArticleLines laid = lay_converted("\x17" "a\x0D\x17" "b");
+    ArticleLines laid = lay_converted("\027a\x0D\027b");
     EXPECT_EQ(article_images[1].x, 10);
     EXPECT_EQ(article_images[1].y, 25);
     EXPECT_EQ(laid.lines.back()->x, 115);
@@ -351,7 +357,7 @@ TEST_F(Layout, PictureCodeScannedAgainIsStillItsOwnPicture) {
     // the second code still stands for the second picture.
     add_picture(100, 10);
     add_picture(50, 10);
-    ArticleLines laid = lay_converted("ab \x17" + repeat("c", 30) + "\x0D\x17" "d");
+    ArticleLines laid = lay_converted("ab \x17" + repeat("c", 30) + "\x0D\027d");
     ASSERT_EQ(laid.lines.size(), 4u);
     EXPECT_EQ(drawn(*laid.lines[0]), "ab");
     EXPECT_EQ(article_images[0].x, 10);
@@ -364,7 +370,7 @@ TEST_F(Layout, PictureCodeScannedAgainIsStillItsOwnPicture) {
 }
 
 TEST_F(Layout, PictureCodeWithoutAPictureTakesNoRoom) {
-    ArticleLines laid = lay_converted("a\x17" "b");
+    ArticleLines laid = lay_converted("a\027b");
     ASSERT_EQ(laid.lines.size(), 1u);
     EXPECT_EQ(drawn(*laid.lines[0]), "ab");
 }

@@ -3,6 +3,7 @@
 // generator both read this one table.
 #include "viewer/graphics/fonts.h"
 
+// clang-format off
 const GlyphRect glyph_rects[] = {
     // font 0 (small), rows 0-12
     {0, 97, 1, 0, 8, 12},  // a
@@ -253,5 +254,6 @@ const GlyphRect glyph_rects[] = {
     {2, 39, 245, 175, 247, 197},  // apostrophe
     {2, 45, 249, 175, 255, 197},  // hyphen
 };
+// clang-format on
 
 const int glyph_rect_count = static_cast<int>(sizeof glyph_rects / sizeof glyph_rects[0]);

@@ -38,6 +38,7 @@ struct Tag {
     uint8_t code;
 };
 
+// clang-format off
 constexpr Tag TAGS[] = {
     {"<red>", CODE_RED},       {"</red>", CODE_RED_OFF},     {"<green>", CODE_GREEN}, {"</green>", CODE_GREEN_OFF},
     {"<blue>", CODE_BLUE},     {"</blue>", CODE_BLUE_OFF},   {"<white>", CODE_WHITE}, {"</white>", CODE_WHITE_OFF},
@@ -45,6 +46,7 @@ constexpr Tag TAGS[] = {
     {"<p>", CODE_PAGE},        {"<b>", CODE_BOLD},           {"</b>", CODE_BOLD_OFF}, {"<h1>", CODE_H1},
     {"<h2>", CODE_H2},         {"<eol>", CODE_EOL},          {"<c>", CODE_CENTRE},    {"</c>", CODE_CENTRE_OFF},
 };
+// clang-format on
 
 // True when the tag stands at source[r], wholly inside the first `size` bytes.
 bool tag_at(const uint8_t* source, size_t size, size_t r, const char* tag) {

@@ -5,6 +5,7 @@
 
 // Row 0 is the picture row, rows 4, 10, 13, 19 and 23 are section headers,
 // the other 18 rows open the articles of issue/articles/.
+// clang-format off
 const ContentsRow contents_table[CONTENTS_ROWS] = {
     {CONTENTS_PICTURE, "over.jpg", "", "", nullptr},
     {CONTENTS_ARTICLE, "editor.txt", "Editorial", ":Tarragon", "Issue six is here, only four months late"},
@@ -31,8 +32,10 @@ const ContentsRow contents_table[CONTENTS_ROWS] = {
     {CONTENTS_ARTICLE, "walrus.txt", "The Walrus Speaks", ":Krakelur", "Static Walrus explain the music disk, at last"},
     {CONTENTS_HEADER, "", "THE END", "", "Thanks for reading! Esc leaves, if you dare. See you in issue seven."},
 };
+// clang-format on
 
 // answer_a (upper) quits, answer_b (lower) stays.
+// clang-format off
 const QuizRow quiz_table[QUIZ_ROWS] = {
     {"Do you really want to leave?",
      "Yes, I have a life",
@@ -125,9 +128,12 @@ const QuizRow quiz_table[QUIZ_ROWS] = {
      "Yes, really, truly, bye",
      "No, you got me, I stay"},
 };
+// clang-format on
 
+// clang-format off
 const SongEntry song_table[SONG_COUNT] = {
     {"aurora.xm", "Aurora Drive", "Vektor"},
     {"lagoon.xm", "Lagoon Lounge", "Mistral"},
     {"stomper.xm", "Stomper", "Krakelur"},
 };
+// clang-format on
