@@ -41,16 +41,14 @@ struct Layers {
 
 void BM_add_buffers(benchmark::State& state) {
     Layers l;
-    against_memcpy(state, WINDOW_BYTES, [&] {
-        add_buffers(WINDOW_ROWS, ROW, l.list.data(), l.backdrop.data(), l.frame.data());
-    });
+    against_memcpy(state, WINDOW_BYTES,
+                   [&] { add_buffers(WINDOW_ROWS, ROW, l.list.data(), l.backdrop.data(), l.frame.data()); });
 }
 
 void BM_add_buffers_mmx(benchmark::State& state) {
     Layers l;
-    against_memcpy(state, WINDOW_BYTES, [&] {
-        add_buffers_mmx(WINDOW_ROWS, ROW, l.list.data(), l.backdrop.data(), l.frame.data());
-    });
+    against_memcpy(state, WINDOW_BYTES,
+                   [&] { add_buffers_mmx(WINDOW_ROWS, ROW, l.list.data(), l.backdrop.data(), l.frame.data()); });
 }
 
 void BM_copy_buffer(benchmark::State& state) {
@@ -67,9 +65,8 @@ struct Page {
 
 void BM_copy_page_window(benchmark::State& state) {
     Page p;
-    against_memcpy(state, WINDOW_BYTES, [&] {
-        copy_page_window(WINDOW_ROWS, 320, ROW, PAGE_PITCH, p.strip.data(), p.frame.data());
-    });
+    against_memcpy(state, WINDOW_BYTES,
+                   [&] { copy_page_window(WINDOW_ROWS, 320, ROW, PAGE_PITCH, p.strip.data(), p.frame.data()); });
 }
 
 void BM_add_page_window(benchmark::State& state) {
@@ -98,9 +95,8 @@ void BM_halve(benchmark::State& state) {
 // rows are 1280 bytes apart.
 void BM_present_copy(benchmark::State& state) {
     std::vector<uint8_t> frame = noise(FRAME_BYTES, 6), surface(FRAME_BYTES);
-    against_memcpy(state, FRAME_BYTES, [&] {
-        copy_page_window(FRAME_HEIGHT, 0, FRAME_PITCH, 1280, frame.data(), surface.data());
-    });
+    against_memcpy(state, FRAME_BYTES,
+                   [&] { copy_page_window(FRAME_HEIGHT, 0, FRAME_PITCH, 1280, frame.data(), surface.data()); });
 }
 
 // A 640 x 380 picture like the backdrop: smooth gradients with some grain,
@@ -166,8 +162,9 @@ void BM_load_jpeg_565(benchmark::State& state) {
     std::string path = write_backdrop_jpeg();
     Image image;
     std::vector<uint8_t> rgb;
-    against(state, 640 * 380 * 2, "x_libjpeg", [&] { image.load_jpeg_565(path.c_str(), 0); },
-            [&] { plain_decode(path.c_str(), rgb); });
+    against(
+        state, 640 * 380 * 2, "x_libjpeg", [&] { image.load_jpeg_565(path.c_str(), 0); },
+        [&] { plain_decode(path.c_str(), rgb); });
     if (image.width() != 640 || image.height() != 380) state.SkipWithError("the picture did not load");
     std::remove(path.c_str());
 }

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "platform/module_stream.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/music/intro.h"
-#include "platform/module_stream.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ void BM_intro_fade_frame(benchmark::State& state) {
     std::vector<uint16_t> picture(FRAME_BYTES / 2, 0), frame(FRAME_BYTES / 2);
     build_fade_table_565(table.data());
     double_intro_picture_565(source.indices.data(), source.palette.data(), picture.data());
-    bench::against_memcpy(state, FRAME_BYTES, [&] { fade_intro_frame(table.data(), 15, picture.data(), frame.data()); });
+    bench::against_memcpy(state, FRAME_BYTES,
+                          [&] { fade_intro_frame(table.data(), 15, picture.data(), frame.data()); });
 }
 
 void BM_module_sixty_seconds(benchmark::State& state, const char* name) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/fake/fake_platform.h"
+#include "tests/support/viewer_support.h"
 #include "viewer/graphics/archive.h"
 #include "viewer/graphics/fonts.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/article_viewer.h"
-#include "bench/bench_support.h"
-#include "tests/support/viewer_support.h"
 #include "viewer/reader/layout.h"
 #include "viewer/reader/text_render.h"
 #include "viewer/shell/issue_content.h"

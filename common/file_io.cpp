@@ -1,10 +1,10 @@
 #include "common/file_io.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 std::string system_error_text() { return std::strerror(errno); }
 

@@ -52,11 +52,13 @@ bool read_settings_file(const char* path, Settings& record) {
     }
     // Four reads in file order; each overlays only the bytes it gets.
     uint8_t choice[4];
-    for (int i = 0; i < 4; ++i) choice[i] = static_cast<uint8_t>(static_cast<uint32_t>(record.sample_rate_choice) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        choice[i] = static_cast<uint8_t>(static_cast<uint32_t>(record.sample_rate_choice) >> (8 * i));
     uint8_t got[4] = {choice[0], choice[1], choice[2], choice[3]};
     read_into(fd, got, 4);
-    record.sample_rate_choice = static_cast<int32_t>(static_cast<uint32_t>(got[0]) | static_cast<uint32_t>(got[1]) << 8 |
-                                                     static_cast<uint32_t>(got[2]) << 16 | static_cast<uint32_t>(got[3]) << 24);
+    record.sample_rate_choice =
+        static_cast<int32_t>(static_cast<uint32_t>(got[0]) | static_cast<uint32_t>(got[1]) << 8 |
+                             static_cast<uint32_t>(got[2]) << 16 | static_cast<uint32_t>(got[3]) << 24);
     read_into(fd, &record.vsync, 1);
     read_into(fd, &record.mmx, 1);
     read_into(fd, &record.background, 1);
@@ -66,8 +68,13 @@ bool read_settings_file(const char* path, Settings& record) {
 
 bool write_settings_file(const char* path, const Settings& record) {
     uint32_t c = static_cast<uint32_t>(record.sample_rate_choice);
-    const uint8_t bytes[7] = {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16),
-                              static_cast<uint8_t>(c >> 24), record.vsync, record.mmx, record.background};
+    const uint8_t bytes[7] = {static_cast<uint8_t>(c),
+                              static_cast<uint8_t>(c >> 8),
+                              static_cast<uint8_t>(c >> 16),
+                              static_cast<uint8_t>(c >> 24),
+                              record.vsync,
+                              record.mmx,
+                              record.background};
     std::string temp = std::string(path) + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return false;

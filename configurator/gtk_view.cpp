@@ -110,13 +110,11 @@ void on_destroy(GtkWidget*, gpointer) {
 // cancels it, nor presses the control that has the focus.
 gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
     switch (event->keyval) {
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-    case GDK_KEY_ISO_Enter:
-    case GDK_KEY_Escape:
-        return TRUE;
-    default:
-        return FALSE;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter:
+        case GDK_KEY_Escape: return TRUE;
+        default: return FALSE;
     }
 }
 

@@ -15,7 +15,8 @@ int main() {
         if ((x11 && *x11) || (wayland && *wayland))
             std::fprintf(stderr, "configurator: no display was found at %s\n", x11 && *x11 ? x11 : wayland);
         else
-            std::fprintf(stderr, "configurator: no display was found (neither DISPLAY nor WAYLAND_DISPLAY names one)\n");
+            std::fprintf(stderr,
+                         "configurator: no display was found (neither DISPLAY nor WAYLAND_DISPLAY names one)\n");
         return dialog_failed_status;
     }
     create_settings_dialog();

@@ -25,20 +25,16 @@ void apply_mmx_rule(DialogControls& controls) {
 
 DialogAction settings_dialog_command(DialogControls& controls, int control) {
     switch (control) {
-    case control_ok:
-        settings.vsync = controls.vsync_checked ? 1 : 0;
-        settings.mmx = controls.mmx_checked ? 1 : 0;
-        settings.background = controls.background_checked ? 1 : 0;
-        settings.sample_rate_choice = controls.sample_rate_selected;
-        save_settings();
-        return DialogAction::destroy_window;
-    case control_cancel:
-        return DialogAction::destroy_window;
-    case control_mmx:
-        apply_mmx_rule(controls);
-        return DialogAction::none;
-    default:
-        return DialogAction::none;
+        case control_ok:
+            settings.vsync = controls.vsync_checked ? 1 : 0;
+            settings.mmx = controls.mmx_checked ? 1 : 0;
+            settings.background = controls.background_checked ? 1 : 0;
+            settings.sample_rate_choice = controls.sample_rate_selected;
+            save_settings();
+            return DialogAction::destroy_window;
+        case control_cancel: return DialogAction::destroy_window;
+        case control_mmx: apply_mmx_rule(controls); return DialogAction::none;
+        default: return DialogAction::none;
     }
 }
 

@@ -84,8 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (last_page >= 0) {
         FUZZ_CHECK(last_page < MAX_PAGES);
         FUZZ_CHECK(article_image_count >= 0 && article_image_count <= MAX_IMAGES);
-        for (int32_t p = 0; p <= last_page; ++p)
-            draw_article_images(PAGE_WIDTH * p, VIEW_WIDTH * 2, setup.view.data());
+        for (int32_t p = 0; p <= last_page; ++p) draw_article_images(PAGE_WIDTH * p, VIEW_WIDTH * 2, setup.view.data());
         // Halfway through a slide, too.
         draw_article_images(PAGE_WIDTH * last_page - 160, VIEW_WIDTH * 2, setup.view.data());
     }

@@ -12,9 +12,9 @@ const std::string& fuzz_folder() {
     static const qrxtest::ScratchFolder folder = [] {
         struct stat info {};
         const char* chosen = std::getenv("QRX_FUZZ_TMP");
-        const std::string base = chosen != nullptr                                       ? chosen
+        const std::string base = chosen != nullptr                                         ? chosen
                                  : ::stat("/dev/shm", &info) == 0 && S_ISDIR(info.st_mode) ? "/dev/shm"
-                                                                                            : "/tmp";
+                                                                                           : "/tmp";
         return qrxtest::ScratchFolder(qrxtest::Cwd::keep, base);
     }();
     return folder.path();

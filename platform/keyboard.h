@@ -9,9 +9,9 @@ constexpr int32_t KEYBOARD_ERR_GENERIC = static_cast<int32_t>(0x80004005u);
 constexpr int32_t KEYBOARD_ERR_INPUT_LOST = static_cast<int32_t>(0x8007001Eu);
 
 // Each returns 0 on success or a negative code.
-int32_t keyboard_create();          // the input service object
-int32_t keyboard_create_device();   // the system keyboard
-int32_t keyboard_set_format();      // 256 one-byte keys, byte k for scan code k
+int32_t keyboard_create();         // the input service object
+int32_t keyboard_create_device();  // the system keyboard
+int32_t keyboard_set_format();     // 256 one-byte keys, byte k for scan code k
 int32_t keyboard_acquire();
 // Fills 256 bytes; bit 7 of byte k is set while key k is down.
 int32_t keyboard_get_state(uint8_t state[256]);

@@ -19,9 +19,8 @@
 inline openmpt_module* open_module(const void* data, size_t size, std::string* error) {
     int code = 0;
     const char* message = nullptr;
-    openmpt_module* module = openmpt_module_create_from_memory2(data, size, openmpt_log_func_silent, nullptr,
-                                                                openmpt_error_func_ignore, nullptr, &code, &message,
-                                                                nullptr);
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        data, size, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore, nullptr, &code, &message, nullptr);
     if (!module) {
         if (error) *error = message && *message ? message : "not a module file";
         openmpt_free_string(message);

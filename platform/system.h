@@ -29,8 +29,7 @@ WindowHandle sys_create_window(const char* class_name, const char* title);
 // When no box can be shown at all and the environment names an error log
 // (QUORLIX6_ERROR_LOG, set by the launcher for a start from the desktop),
 // the two lines are written to that file as well.
-void sys_message_box(const char* text, const char* caption, uint32_t style, int status,
-                     const char* advice = nullptr);
+void sys_message_box(const char* text, const char* caption, uint32_t style, int status, const char* advice = nullptr);
 
 // Hides (false) or shows (true) the mouse cursor.
 void sys_show_cursor(bool show);

@@ -112,9 +112,7 @@ void display_set_options(const DisplayOptions& options) {
 }
 int32_t display_create() { return record("display_create"); }
 int32_t display_set_cooperative(WindowHandle) { return record("display_set_cooperative"); }
-int32_t display_set_mode(int32_t w, int32_t h, int32_t bits) {
-    return record("display_set_mode", join({w, h, bits}));
-}
+int32_t display_set_mode(int32_t w, int32_t h, int32_t bits) { return record("display_set_mode", join({w, h, bits})); }
 int32_t display_get_mode(DisplayModeMasks* masks) {
     int32_t r = record("display_get_mode");
     if (r == 0) *masks = fake.mode;
@@ -204,8 +202,8 @@ int BASS_Start() {
     return 1;
 }
 MusicHandle BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t length, uint32_t flags) {
-    fake.calls.push_back("BASS_MusicLoad(" + std::to_string(mem) + "," + file + "," + std::to_string(offset) +
-                         "," + std::to_string(length) + "," + std::to_string(flags) + ")");
+    fake.calls.push_back("BASS_MusicLoad(" + std::to_string(mem) + "," + file + "," + std::to_string(offset) + "," +
+                         std::to_string(length) + "," + std::to_string(flags) + ")");
     if (fake.missing_modules.count(file) || result_of("BASS_MusicLoad") != 0) return 0;
     fake.playing_module = file;
     return fake.next_handle++;

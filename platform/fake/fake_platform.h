@@ -47,36 +47,36 @@ struct FakePlatform {
     std::map<std::string, std::deque<int32_t>> result_queue;
 
     // System.
-    bool exit_throws = true;       // sys_exit throws FakeExit instead of exiting
-    bool echo_messages = false;    // also print "caption: text" on stderr
+    bool exit_throws = true;     // sys_exit throws FakeExit instead of exiting
+    bool echo_messages = false;  // also print "caption: text" on stderr
     bool window_fails = false;
     bool close_requested = false;
     uint32_t tick = 12345;
     // The frame clock's time: sys_sleep_until_us moves it on at once. A test
     // makes a frame "late" by moving it on itself (from on_present, say).
     uint64_t clock_us = 1000000;
-    long sleeps = 0;                         // sys_sleep_until_us calls
+    long sleeps = 0;  // sys_sleep_until_us calls
     std::vector<FakeMessage> messages;
 
     // Display.
     DisplayModeMasks mode{0xF800, 0x07E0, 0x001F};
     int32_t surface_pitch = 1280;
-    std::vector<uint8_t> surface;            // 480 rows of surface_pitch bytes
+    std::vector<uint8_t> surface;  // 480 rows of surface_pitch bytes
     bool capture_frames = false;
-    std::vector<std::vector<uint16_t>> frames; // 640 x 480 each, when capturing
-    std::vector<uint16_t> last_frame;        // the visible picture after the last unlock
-    int presents = 0;                        // successful unlocks
+    std::vector<std::vector<uint16_t>> frames;  // 640 x 480 each, when capturing
+    std::vector<uint16_t> last_frame;           // the visible picture after the last unlock
+    int presents = 0;                           // successful unlocks
     int vblank_waits = 0;
-    std::vector<uint64_t> present_times;     // clock_us at every successful unlock
-    DisplayOptions display_options;          // as display_set_options last gave them
-    std::function<void()> on_present;        // called after every successful unlock
+    std::vector<uint64_t> present_times;  // clock_us at every successful unlock
+    DisplayOptions display_options;       // as display_set_options last gave them
+    std::function<void()> on_present;     // called after every successful unlock
 
     // Keyboard. Each read takes the next snapshot; once the script is empty
     // it returns `idle` and counts down `idle_reads_left`.
     std::deque<KeySnapshot> script;
     KeySnapshot idle{};
     long idle_reads_left = 100000;
-    std::function<void(KeySnapshot&)> on_read; // may edit the snapshot being returned
+    std::function<void(KeySnapshot&)> on_read;  // may edit the snapshot being returned
     // Presses the next keyboard_get_presses reports (1 = went down since the
     // previous read); it clears them. fake_tap adds one.
     KeySnapshot presses{};
@@ -84,12 +84,12 @@ struct FakePlatform {
 
     // Sound.
     uint32_t version = 0x00080000;
-    std::set<std::string> missing_modules;   // BASS_MusicLoad returns 0 for these
+    std::set<std::string> missing_modules;  // BASS_MusicLoad returns 0 for these
     uint32_t next_handle = 1;
     bool sound_initialised = false;
     bool sound_playing = false;
     std::string playing_module;
-    bool output_lost = false;               // what sound_output_lost reports
+    bool output_lost = false;  // what sound_output_lost reports
 };
 
 extern FakePlatform fake;

@@ -30,12 +30,12 @@
 namespace {
 
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;  // the frame, 640 x 480
+SDL_Texture* texture = nullptr;   // the frame, 640 x 480
 SDL_Texture* enlarged = nullptr;  // the frame at the whole multiple
 int enlarged_multiple = 0;
 bool software = false;  // the processor's route into the window surface
 FrameScaler scaler;
-std::vector<uint32_t> converted;  // the scaled frame, when the surface is not 32-bit RGB
+std::vector<uint32_t> converted;         // the scaled frame, when the surface is not 32-bit RGB
 std::vector<uint16_t> frame(640 * 480);  // the surface the viewer locks
 int32_t mode_width = 640;
 int32_t mode_height = 480;
@@ -140,8 +140,8 @@ bool show_by_processor() {
     } else {
         converted.resize(static_cast<size_t>(s->w) * static_cast<size_t>(s->h));
         scaler.scale(frame.data(), 640, converted.data(), static_cast<size_t>(s->w) * 4);
-        SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGB888, converted.data(), s->w * 4, s->format->format,
-                          s->pixels, s->pitch);
+        SDL_ConvertPixels(s->w, s->h, SDL_PIXELFORMAT_RGB888, converted.data(), s->w * 4, s->format->format, s->pixels,
+                          s->pitch);
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return SDL_UpdateWindowSurface(sdl_backend::window) == 0;

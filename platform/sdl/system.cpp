@@ -4,10 +4,10 @@
 
 #include <time.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -160,8 +160,7 @@ WindowHandle sys_create_window(const char* /*class_name*/, const char* title) {
     SDL_Rect at{SDL_WINDOWPOS_CENTERED_DISPLAY(monitor), SDL_WINDOWPOS_CENTERED_DISPLAY(monitor),
                 sdl_backend::windowed_width, sdl_backend::windowed_height};
     if (!sdl_backend::options.window) SDL_GetDisplayBounds(monitor, &at);
-    sdl_backend::window =
-        SDL_CreateWindow(title, at.x, at.y, at.w, at.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    sdl_backend::window = SDL_CreateWindow(title, at.x, at.y, at.w, at.h, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!sdl_backend::window) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return 0;
@@ -184,7 +183,8 @@ void sys_message_box(const char* text, const char* caption, uint32_t style, int 
     bool shown = false;
     if (boxes_can_be_seen()) {
         InterruptEndsWith interrupts(status);
-        shown = SDL_ShowSimpleMessageBox(flags, latin1_to_utf8(caption).c_str(), latin1_to_utf8(text).c_str(), nullptr) == 0;
+        shown = SDL_ShowSimpleMessageBox(flags, latin1_to_utf8(caption).c_str(), latin1_to_utf8(text).c_str(),
+                                         nullptr) == 0;
         if (!shown) std::fprintf(stderr, "video: the message box could not be shown: %s\n", SDL_GetError());
     }
     if (!shown) write_error_log(report);

@@ -29,11 +29,12 @@ int32_t mode_height = 0;
 bool locked = false;
 bool first_draw = true;
 uint32_t waits_at_last_present = 0;
-std::vector<uint16_t> surface;   // the primary surface, rows of mode_width pixels
-std::vector<uint16_t> shown;     // the surface as last drawn
-std::vector<uint32_t> rgba;      // the canvas's pixels, R G B A bytes
-std::vector<uint32_t> lookup;    // 16-bit pixel -> RGBA
+std::vector<uint16_t> surface;  // the primary surface, rows of mode_width pixels
+std::vector<uint16_t> shown;    // the surface as last drawn
+std::vector<uint32_t> rgba;     // the canvas's pixels, R G B A bytes
+std::vector<uint32_t> lookup;   // 16-bit pixel -> RGBA
 
+// clang-format off
 EM_JS(int, page_wants_555, (), { return Module.qrx.pixelLayout === '555' ? 1 : 0; });
 EM_JS(int, page_open_canvas, (int width, int height), { return Module.qrx.openCanvas(width, height) ? 1 : 0; });
 EM_JS(void, page_draw, (const uint32_t* pixels, int width, int height, int top, int rows), {
@@ -41,6 +42,7 @@ EM_JS(void, page_draw, (const uint32_t* pixels, int width, int height, int top, 
 });
 EM_JS(void, page_leave_full_screen, (), { Module.qrx.leaveFullScreen(); });
 EM_JS(void, page_set_integer_scale, (int on), { Module.qrx.setIntegerScale(on !== 0); });
+// clang-format on
 
 uint32_t widen5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t widen6(uint32_t v) { return (v << 2) | (v >> 4); }
@@ -72,7 +74,9 @@ int32_t display_create() {
     return DISPLAY_OK;
 }
 
-int32_t display_set_cooperative(WindowHandle window) { return created && window != 0 ? DISPLAY_OK : DISPLAY_ERR_GENERIC; }
+int32_t display_set_cooperative(WindowHandle window) {
+    return created && window != 0 ? DISPLAY_OK : DISPLAY_ERR_GENERIC;
+}
 
 int32_t display_set_mode(int32_t width, int32_t height, int32_t bits) {
     if (!created || width <= 0 || height <= 0 || bits != 16) return DISPLAY_ERR_GENERIC;

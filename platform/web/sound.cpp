@@ -32,10 +32,12 @@ struct Audible {
     bool playing = false;
 } audible;
 
+// clang-format off
 EM_JS(int, page_audio_open, (), { return Module.qrx.audioOpen(); });
 EM_JS(void, page_audio_changed, (), { Module.qrx.audioChanged(); });
 EM_JS(void, page_audio_close, (), { Module.qrx.audioClose(); });
 EM_JS(int, page_audio_lost, (), { return Module.qrx.audioLost() ? 1 : 0; });
+// clang-format on
 
 LoadedModule* find(MusicHandle handle) {
     for (LoadedModule& m : loaded)

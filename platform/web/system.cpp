@@ -20,7 +20,9 @@ bool key_tapped[256];
 
 namespace {
 
+// clang-format off
 EM_ASYNC_JS(void, page_next_frame, (double not_before_ms), { await Module.qrx.nextFrame(not_before_ms); });
+// clang-format on
 
 double woke_at_ms = -1;  // -1: the last wait was no frame wait
 
@@ -43,6 +45,7 @@ void note_other_wait() { woke_at_ms = -1; }
 
 namespace {
 
+// clang-format off
 EM_JS(int, page_has_canvas, (), { return Module.qrx && Module.qrx.canvas ? 1 : 0; });
 EM_JS(void, page_set_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_ASYNC_JS(void, page_message_box, (const char* caption, const char* text, int style), {
@@ -53,6 +56,7 @@ EM_ASYNC_JS(void, page_closed, (int status), {
     Module.qrx.closed(status);
     await new Promise(() => {});
 });
+// clang-format on
 
 }  // namespace
 

@@ -105,7 +105,8 @@ TEST_F(ArticleViewer, WithLastPageTwoTheDotRestsAt542And614) {
     fake.on_present = [&] {
         if (int c = dot_column(); c >= 0) dots.push_back(c);
     };
-    script({{}, {KEY_RIGHT, KEY_RSHIFT}, {KEY_RIGHT, KEY_RSHIFT}, {}, {}, {KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_ESCAPE}, {}});
+    script(
+        {{}, {KEY_RIGHT, KEY_RSHIFT}, {KEY_RIGHT, KEY_RSHIFT}, {}, {}, {KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_ESCAPE}, {}});
     view_article(row_);
     EXPECT_EQ(runs(dots), (std::vector<int>{542, 614}));
 }
@@ -126,8 +127,17 @@ TEST_F(ArticleViewer, LeftSlideFromPageThreeMovesEightColumnsAFrame) {
                 return;
             }
     };
-    script({{}, {KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_RIGHT, KEY_RSHIFT}, {}, {KEY_LEFT},
-            {}, {KEY_ESCAPE}, {}});
+    script({{},
+            {KEY_RIGHT, KEY_RSHIFT},
+            {},
+            {KEY_RIGHT, KEY_RSHIFT},
+            {},
+            {KEY_RIGHT, KEY_RSHIFT},
+            {},
+            {KEY_LEFT},
+            {},
+            {KEY_ESCAPE},
+            {}});
     view_article(row_);
     std::vector<int> expected = {640};
     for (int x = 960; x >= 648; x -= 8) expected.push_back(x);
@@ -178,8 +188,7 @@ TEST_P(ArticleWindow, SettingsChooseTheSumWithTheBackdropOrTextOnBlack) {
             for (int c = 0; c < 640; ++c) {
                 const uint16_t text = page_strip[static_cast<size_t>(r) * 9600 + c];
                 const uint16_t back = backdrop_buffer[static_cast<size_t>(100 + r) * 640 + c];
-                const uint16_t expected =
-                    GetParam().with_backdrop ? static_cast<uint16_t>(text + back) : text;
+                const uint16_t expected = GetParam().with_backdrop ? static_cast<uint16_t>(text + back) : text;
                 if (frame_at(c, 100 + r) != expected) ++mismatches;
                 backdrop_shows = backdrop_shows || back != 0;
             }

@@ -73,18 +73,18 @@ TEST_P(FrameClock, EveryFrameTakesOneSixtiethOfASecond) {
 // takes exactly as long as the slots it took.
 TEST_P(FrameClock, EveryScreenKeepsTheSixtiethOfASecond) {
     fake_hold({}, 3);
-    fake_hold({KEY_M});                     // the selector rises
-    fake_hold({KEY_RIGHT});                 // the next song
-    fake_hold({});                          // released
-    fake_hold({KEY_RETURN});                // taken
-    fake_hold({}, 3);                       // released, sunk, the contents again
-    fake_hold({KEY_ESCAPE}, 3);             // the quiz, Escape still held twice
-    fake_hold({});                          // released
-    fake_hold({KEY_RETURN}, 3);             // stay
-    fake_hold({}, 2);                       // released, the contents
-    fake_hold({KEY_RETURN});                // the entry under the bar
+    fake_hold({KEY_M});          // the selector rises
+    fake_hold({KEY_RIGHT});      // the next song
+    fake_hold({});               // released
+    fake_hold({KEY_RETURN});     // taken
+    fake_hold({}, 3);            // released, sunk, the contents again
+    fake_hold({KEY_ESCAPE}, 3);  // the quiz, Escape still held twice
+    fake_hold({});               // released
+    fake_hold({KEY_RETURN}, 3);  // stay
+    fake_hold({}, 2);            // released, the contents
+    fake_hold({KEY_RETURN});     // the entry under the bar
     fake_hold({}, 2);
-    fake_hold({KEY_ESCAPE});                // back
+    fake_hold({KEY_ESCAPE});  // back
     fake_hold({}, 3);
     run_into_contents(0);
     EXPECT_TRUE(fake.script.empty());

@@ -66,8 +66,8 @@ TEST_F(MusicKeys, F4StopsThenASwitchedSongIsPlayedAgainByTheNextF4) {
     press({KEY_F2});
     press({KEY_F4});
     press({KEY_F4});
-    std::vector<std::string> want = {"BASS_ChannelStop(1)",  "BASS_MusicFree(1)",           load_call(1),
-                                     "BASS_MusicPlay(2)",    "BASS_MusicPlayEx(2,0,-1,1)", "BASS_ChannelStop(2)"};
+    std::vector<std::string> want = {"BASS_ChannelStop(1)", "BASS_MusicFree(1)",          load_call(1),
+                                     "BASS_MusicPlay(2)",   "BASS_MusicPlayEx(2,0,-1,1)", "BASS_ChannelStop(2)"};
     EXPECT_EQ(sound_calls(), want);
     EXPECT_EQ(music_stopped, 1);
     EXPECT_EQ(current_song, 1);

@@ -104,10 +104,10 @@ TEST_P(SelectorChoice, SwitchesToTheChosenSongOnly) {
         EXPECT_TRUE(sound_calls().empty());
     }
     if (c.chosen != c.start) {
-        std::vector<std::string> want = {"BASS_MusicFree(" + std::to_string(music_module - 1) + ")",
-                                         std::string("BASS_MusicLoad(0,") + song_table[c.chosen].module_file +
-                                             ",0,0,261)",
-                                         "BASS_MusicPlay(" + std::to_string(music_module) + ")"};
+        std::vector<std::string> want = {
+            "BASS_MusicFree(" + std::to_string(music_module - 1) + ")",
+            std::string("BASS_MusicLoad(0,") + song_table[c.chosen].module_file + ",0,0,261)",
+            "BASS_MusicPlay(" + std::to_string(music_module) + ")"};
         EXPECT_EQ(sound_calls(), want);
     }
 }
@@ -265,7 +265,8 @@ TEST_F(Selector, TitlesAndComposersStandInTheirColumns) {
                     const Image& g = font.glyphs[static_cast<uint8_t>(*c)];
                     if (row >= top && row < top + g.height())
                         for (int i = 0; i < g.width(); ++i)
-                            if (g.pixels()[(row - top) * g.width() + i] != 0) white[static_cast<size_t>(pen + i)] = true;
+                            if (g.pixels()[(row - top) * g.width() + i] != 0)
+                                white[static_cast<size_t>(pen + i)] = true;
                     pen += g.width();
                 }
             };

@@ -158,7 +158,8 @@ TEST_F(QuitQuiz, DrawsPanelBarLinesAndTextsInTheirPlaces) {
         for (int y = 161; y < 240; ++y) {
             if (y == 175) continue;
             bool barred = y >= bar && y < bar + 22;
-            uint16_t want = barred ? static_cast<uint16_t>(((panel(172, y) & 0xF7DE) >> 1) + bar_colour) : panel(172, y);
+            uint16_t want =
+                barred ? static_cast<uint16_t>(((panel(172, y) & 0xF7DE) >> 1) + bar_colour) : panel(172, y);
             ASSERT_EQ(at(172, y), want) << "row " << y;
         }
         for (int x = 170; x <= 450; ++x)

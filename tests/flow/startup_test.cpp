@@ -46,9 +46,10 @@ const FailureCase failure_cases[] = {
      "Error Loading Configuration file", "Quorlix Six Error", MB_OK, 0,
      "run the configurator (quorlix6-setup, or make setup in the source tree) and press OK to make one."},
     {"no_archive", [](const std::string& d) { std::remove((d + "/quorlix6.qrx").c_str()); },
-     "Can't open archive quorlix6.qrx", "!Quorlix Issue Six!", MB_ICONERROR, 1, "; to read the installed issue, run quorlix6."},
-    {"window", [](const std::string&) { fake.window_fails = true; }, "Couldn't create window",
-     "!Quorlix Issue Six!", MB_ICONERROR, 1},
+     "Can't open archive quorlix6.qrx", "!Quorlix Issue Six!", MB_ICONERROR, 1,
+     "; to read the installed issue, run quorlix6."},
+    {"window", [](const std::string&) { fake.window_fails = true; }, "Couldn't create window", "!Quorlix Issue Six!",
+     MB_ICONERROR, 1},
     {"sound_version", [](const std::string&) { fake.version = 0x00070000; }, "BASS version 0.8 was not loaded",
      "Incorrect BASS.DLL", MB_OK, 0},
     {"sound_device", [](const std::string&) { fake.results["BASS_Init"] = -1; }, "Can't initialize device",
@@ -56,16 +57,27 @@ const FailureCase failure_cases[] = {
      "run the configurator (quorlix6-setup, or make setup in the source tree) and choose NO SOUND."},
     {"first_module", [](const std::string&) { fake.missing_modules.insert("aurora.xm"); }, "BASS",
      "!Quorlix Issue Six!", MB_ICONERROR, 1},
-    {"sample_rate_4", [](const std::string& d) { write_settings(d, Settings{4, 0, 0, 0}); },
-     "Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0, " holds no sample rate of the list; run the configurator"},
-    {"sample_rate_minus_1", [](const std::string& d) { write_settings(d, Settings{-1, 0, 0, 0}); },
-     "Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0, " holds no sample rate of the list; run the configurator"},
+    {"sample_rate_4",
+     [](const std::string& d) {
+         write_settings(d, Settings{4, 0, 0, 0});
+     },
+     "Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0,
+     " holds no sample rate of the list; run the configurator"},
+    {"sample_rate_minus_1",
+     [](const std::string& d) {
+         write_settings(d, Settings{-1, 0, 0, 0});
+     },
+     "Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0,
+     " holds no sample rate of the list; run the configurator"},
     {"keyboard", [](const std::string&) { fake.results["keyboard_acquire"] = KEYBOARD_ERR_GENERIC; },
      "Error Initializing DirectInput", "!Quorlix Issue Six!", MB_ICONERROR, 1},
     {"display_mode", [](const std::string&) { fake.results["display_set_mode"] = DISPLAY_ERR_GENERIC; },
      "DirectX Modeset", "!Error!", MB_ICONERROR, 0},
-    {"odd_layout", [](const std::string&) { fake.mode = {0xF800, 0x03E0, 0x001F}; }, "DirectX Modeset", "!Error!",
-     MB_ICONERROR, 0},
+    {"odd_layout",
+     [](const std::string&) {
+         fake.mode = {0xF800, 0x03E0, 0x001F};
+     },
+     "DirectX Modeset", "!Error!", MB_ICONERROR, 0},
     {"primary_surface", [](const std::string&) { fake.results["display_create_primary"] = DISPLAY_ERR_GENERIC; },
      "DirectX Surface", "!Error!", MB_ICONERROR, 0},
 };

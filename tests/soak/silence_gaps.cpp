@@ -9,11 +9,11 @@
 //       (the silences that belong to the song itself).
 // Output: "first MS", then one line "gap START_MS LENGTH_MS" each, then
 // "length MS".
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <vector>
 
 #include "platform/module_stream.h"

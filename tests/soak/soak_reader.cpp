@@ -286,8 +286,8 @@ private:
             if (recording_) {
                 // Held for one snapshot only: a tap.
                 const uint64_t ms = reads_ - held_[i].since_read == 1 ? 0 : (fake.clock_us - held_[i].since_us) / 1000;
-                route_.push_back(std::to_string((held_[i].since_us - start_us_) / 1000) + " " +
-                                 x_name(held_[i].key) + " " + std::to_string(ms));
+                route_.push_back(std::to_string((held_[i].since_us - start_us_) / 1000) + " " + x_name(held_[i].key) +
+                                 " " + std::to_string(ms));
             }
             held_.erase(held_.begin() + static_cast<long>(i));
         }
@@ -318,16 +318,16 @@ void plan_round(Reader& r) {
     for (size_t i = 0; i < n; ++i) {
         const int row = articles[i];
         // Songs are counted from 0 here, as the viewer does.
-        if (i == 1) r.tap({KEY_F2});  // song 1, from the contents
+        if (i == 1) r.tap({KEY_F2});                                              // song 1, from the contents
         if (i == 3) r.tap({KEY_ESCAPE}), r.tap({KEY_DOWN}), r.tap({KEY_RETURN});  // the quiz: "stay"
         if (i == 4) r.tap({KEY_M}), r.tap({KEY_RIGHT}), r.tap({KEY_RETURN});      // selector: song 1
         r.open(row);
-        if (i == 2) r.tap({KEY_F1});   // song 0, in an article
-        if (i == 6) r.tap({KEY_F4});   // music off, in an article
+        if (i == 2) r.tap({KEY_F1});                                         // song 0, in an article
+        if (i == 6) r.tap({KEY_F4});                                         // music off, in an article
         if (i == 8) r.tap({KEY_M}), r.tap({KEY_LEFT}), r.tap({KEY_RETURN});  // selector in an article: song 0
-        if (i == 9) r.tap({KEY_F4});   // music on
-        if (i == 10) r.tap({KEY_F3});  // song 2
-        if (i == 11) r.tap({KEY_F3});  // already current: nothing
+        if (i == 9) r.tap({KEY_F4});                                         // music on
+        if (i == 10) r.tap({KEY_F3});                                        // song 2
+        if (i == 11) r.tap({KEY_F3});                                        // already current: nothing
         r.page_through(row);
     }
     r.tap({KEY_F1});  // back to the first song
@@ -417,8 +417,10 @@ int main(int argc, char** argv) {
     std::printf("soak: %d rounds, %d frames (%ld in the first round), %d page slides forward, %lld s of frame clock\n",
                 rounds, fake.presents, frames_first, pages,
                 static_cast<long long>((fake.clock_us - 1000000) / 1000000));
-    std::printf("soak: resident memory at its highest %ld kB after the first round, %ld kB after the last"
-                " (VmHWM %ld kB)\n", peak_first, peak_last, hwm);
+    std::printf(
+        "soak: resident memory at its highest %ld kB after the first round, %ld kB after the last"
+        " (VmHWM %ld kB)\n",
+        peak_first, peak_last, hwm);
 #ifdef SOAK_ASAN
     std::printf("soak: the high-water marks are not compared under AddressSanitizer\n");
 #else

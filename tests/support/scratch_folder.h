@@ -11,7 +11,7 @@ namespace qrxtest {
 enum class Cwd { keep, enter };
 
 class ScratchFolder {
-  public:
+public:
     // Made under `base`, the system's temporary folder when empty. Throws
     // std::runtime_error when it cannot be made.
     explicit ScratchFolder(Cwd cwd = Cwd::keep, const std::string& base = {});
@@ -24,7 +24,7 @@ class ScratchFolder {
     // The names of the files in the folder, sorted.
     std::vector<std::string> files() const;
 
-  private:
+private:
     std::string path_;
     std::string previous_;  // the working directory to return to; empty with Cwd::keep
 };

@@ -22,9 +22,7 @@ IndexedPicture picture_of(int w, int h, const std::vector<uint8_t>& indices) {
     return p;
 }
 
-int le16(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8;
-}
+int le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 // Walks the run-length data row by row the strict way: every row must end
 // exactly at its width. Returns the codes of each row.

@@ -26,9 +26,7 @@ using namespace qrxtest;
 
 namespace {
 
-int le16(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8;
-}
+int le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | b[at + 1] << 8; }
 
 namespace fs = std::filesystem;
 
@@ -47,9 +45,7 @@ std::vector<uint8_t> pcx_indices(const std::vector<uint8_t>& bytes, int w, int h
     indices.resize(static_cast<size_t>(w) * h);
     return indices;
 }
-const uint8_t* palette_of(const std::vector<uint8_t>& bytes) {
-    return bytes.data() + bytes.size() - 768;
-}
+const uint8_t* palette_of(const std::vector<uint8_t>& bytes) { return bytes.data() + bytes.size() - 768; }
 
 TEST(ArtgenJpeg, KeepsSizeAndColours) {
     artgen::RgbPicture p;

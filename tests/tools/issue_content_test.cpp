@@ -126,7 +126,9 @@ std::string lowered(std::string text) {
 std::string retired_handle_in(const std::string& text) {
     const std::string lower = lowered(text);
     // Letters and digits, Latin-1 letters included, join a word.
-    auto joins = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0; };
+    auto joins = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0;
+    };
     for (const std::string handle : RETIRED_HANDLES) {
         for (size_t at = lower.find(handle); at != std::string::npos; at = lower.find(handle, at + 1)) {
             const size_t end = at + handle.size();
@@ -141,9 +143,15 @@ TEST(IssueNames, TheMatcherFindsAHandleOnlyAsAWord) {
         const char* text;
         const char* found;
     } cases[] = {
-        {"Stomper by Krill", "krill"}, {"KRILL!", "krill"},       {"Krill's tune", "krill"},
-        {"<b>Spindle</b>", "spindle"}, {":Spindle", "spindle"},   {"krillfish", ""},
-        {"Krakelur", ""},              {"Spindles and wheels", ""}, {"\xC5krill", ""},
+        {"Stomper by Krill", "krill"},
+        {"KRILL!", "krill"},
+        {"Krill's tune", "krill"},
+        {"<b>Spindle</b>", "spindle"},
+        {":Spindle", "spindle"},
+        {"krillfish", ""},
+        {"Krakelur", ""},
+        {"Spindles and wheels", ""},
+        {"\xC5krill", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(retired_handle_in(c.text), c.found) << c.text;
 }
@@ -187,7 +195,8 @@ TEST(IssueNames, TheSongsUseNoRetiredHandleAndNameNoProgramOfOurs) {
             names.push_back(text_of_player(openmpt_module_get_instrument_name(mod, i)));
         for (int32_t i = 0; i < openmpt_module_get_num_samples(mod); ++i)
             names.push_back(text_of_player(openmpt_module_get_sample_name(mod, i)));
-        for (const std::string& name : names) EXPECT_EQ(retired_handle_in(name), "") << song.module_file << ": " << name;
+        for (const std::string& name : names)
+            EXPECT_EQ(retired_handle_in(name), "") << song.module_file << ": " << name;
 
         // The header's own 20 bytes, as written, and as the player reads them.
         ASSERT_GT(bytes.size(), 58u);

@@ -29,9 +29,7 @@ protected:
         loaded = read_archive_directory(archive.c_str(), directory, error);
         load_error = error;
     }
-    static void TearDownTestSuite() {
-        directory.clear();
-    }
+    static void TearDownTestSuite() { directory.clear(); }
     void SetUp() override {
         ASSERT_TRUE(loaded) << "the built issue is missing or damaged: " << load_error;
         archive_path = archive.c_str();
@@ -60,9 +58,9 @@ struct JpegNeed {
 // song titles inside the strip from x 22, 77 and 131, the backdrop from row
 // 100, the selector panel, the quiz panel and the contents banner.
 const JpegNeed jpeg_needs[] = {
-    {"topa.jpg", 1, 640, 1, 100},  {"bunn6.jpg", 1, 640, 1, 50},  {"bak5.jpg", 640, 640, 330, 380},
+    {"topa.jpg", 1, 640, 1, 100},     {"bunn6.jpg", 1, 640, 1, 50},     {"bak5.jpg", 640, 640, 330, 380},
     {"sng1.jpg", 1, 640 - 22, 1, 50}, {"sng2.jpg", 1, 640 - 77, 1, 50}, {"sng3.jpg", 1, 640 - 131, 1, 50},
-    {"music.jpg", 640, 640, 50, 50}, {"quit.jpg", 280, 280, 80, 80}, {"over.jpg", 640, 640, 60, 480},
+    {"music.jpg", 640, 640, 50, 50},  {"quit.jpg", 280, 280, 80, 80},   {"over.jpg", 640, 640, 60, 480},
 };
 
 // Decodes the whole JPEG entry; width 0 when it cannot.
@@ -97,7 +95,8 @@ TEST_F(BuiltIssue, EveryPcxIsA256ColourPictureOfTheSizeItsCallerDeclares) {
         const char* name;
         int width, height;
     };
-    const PcxNeed needs[] = {{"knark.pcx", 320, 200}, {"scroll.pcx", 80, 5}, {"dot.pcx", 4, 3}, {"font3.pcx", 320, 240}};
+    const PcxNeed needs[] = {
+        {"knark.pcx", 320, 200}, {"scroll.pcx", 80, 5}, {"dot.pcx", 4, 3}, {"font3.pcx", 320, 240}};
     for (const PcxNeed& need : needs) {
         const ArchiveEntry* e = entry(need.name);
         ASSERT_NE(e, nullptr) << need.name << " is not in the archive";

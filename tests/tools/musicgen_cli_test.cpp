@@ -71,7 +71,8 @@ TEST_F(MusicgenProgram, AFolderInsideAFileEndsWithAMessage) {
 }
 
 TEST_F(MusicgenProgram, Openmpt123ReadsEveryModuleWithoutAWarning) {
-    ASSERT_EQ(run("command -v openmpt123").status, 0) << "openmpt123 is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_EQ(run("command -v openmpt123").status, 0)
+        << "openmpt123 is not installed (scripts/install-deps.sh installs it)";
     ASSERT_EQ(run("'" + MUSICGEN.string() + "' '" + dir_.string() + "'").status, 0);
     for (const char* name : {"aurora.xm", "lagoon.xm", "stomper.xm"}) {
         const Outcome r = run("openmpt123 --info '" + (dir_ / name).string() + "'");

@@ -18,7 +18,8 @@ TEST(ScoreNotation, NoteNamesMapToXmNotes) {
     EXPECT_EQ(note_value("A4"), 58);
     EXPECT_EQ(note_value("F#3"), note_value("Gb3"));
     EXPECT_EQ(note_value("B7"), 96);
-    for (const char* bad : {"", "C", "H4", "C8", "C#", "c4", "Cb0", "C44"}) EXPECT_THROW(note_value(bad), std::invalid_argument) << bad;
+    for (const char* bad : {"", "C", "H4", "C8", "C#", "c4", "Cb0", "C44"})
+        EXPECT_THROW(note_value(bad), std::invalid_argument) << bad;
 }
 
 TEST(ScoreNotation, MelodyTokensBecomeCells) {
@@ -27,9 +28,9 @@ TEST(ScoreNotation, MelodyTokensBecomeCells) {
     EXPECT_EQ(end, 16 + 4 + 4 + 2 + 2 + 2 + 3 + 3);
     auto cell = [&](int row) { return *s.find(row, 1); };
     EXPECT_EQ(cell(16), (XmCell{61, 3, xm_volume(40), 0, 0}));
-    EXPECT_EQ(cell(20), (XmCell{63, 3, xm_volume(40), 0, 0}));       // the length carries on
+    EXPECT_EQ(cell(20), (XmCell{63, 3, xm_volume(40), 0, 0}));                 // the length carries on
     EXPECT_EQ(cell(24), (XmCell{65, 0, xm_volume(30), FX_TONE_PORTA, 0x30}));  // a slide keeps the note sounding
-    EXPECT_TRUE(cell(26).empty());                                   // "-" holds
+    EXPECT_TRUE(cell(26).empty());                                             // "-" holds
     EXPECT_EQ(cell(28).note, XM_KEY_OFF);
     for (int r = 30; r < 33; ++r) EXPECT_EQ(cell(r).param, 0x37) << r;  // the effect on every row of the note
     EXPECT_EQ(cell(30).note, 68);
@@ -60,8 +61,8 @@ TEST(ScoreEcho, CopiesLaterAndQuieterUpToItsEnd) {
     smp.volume = 40;
     instruments.push_back(single_sample_instrument("i", smp));
     Score s(2);
-    put_note(s, 0, 0, 49, 1);       // the sample's own volume, 40
-    put_note(s, 0, 4, 50, 0, 60);   // no instrument: the last one is meant
+    put_note(s, 0, 0, 49, 1);      // the sample's own volume, 40
+    put_note(s, 0, 4, 50, 0, 60);  // no instrument: the last one is meant
     put_key_off(s, 0, 8);
     put_note(s, 0, 14, 51, 1, 64);  // its echo would fall past the end
     s.extend_to(16);

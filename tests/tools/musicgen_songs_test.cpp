@@ -86,7 +86,8 @@ TEST_F(Songs, EachIsWrittenUnderOneAndAHalfMegabytes) {
         ASSERT_TRUE(fs::exists(path)) << song.file;
         EXPECT_LT(fs::file_size(path), 1500u * 1024u) << song.file;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(*folder_), fs::directory_iterator()), 3) << "nothing but the modules";
+    EXPECT_EQ(std::distance(fs::directory_iterator(*folder_), fs::directory_iterator()), 3)
+        << "nothing but the modules";
 }
 
 TEST_F(Songs, EachLoadsWithoutLogMessagesAndLastsAtLeastNinetySeconds) {
@@ -171,7 +172,8 @@ TEST(SongSamples, LoopsCloseWithoutAStepAndOneShotsEndAtRest) {
             for (const XmSample& s : ins.samples) {
                 ASSERT_FALSE(s.data.empty()) << ins.name;
                 if (s.loop == XmLoop::none) {
-                    EXPECT_LT(std::abs(s.data.back()), 330) << song.file_name << " " << ins.name << " stops with a click";
+                    EXPECT_LT(std::abs(s.data.back()), 330)
+                        << song.file_name << " " << ins.name << " stops with a click";
                     continue;
                 }
                 const uint32_t start = s.loop_start, end = s.loop_start + s.loop_length;
@@ -179,12 +181,14 @@ TEST(SongSamples, LoopsCloseWithoutAStepAndOneShotsEndAtRest) {
                 for (uint32_t i = start + 1; i < end; ++i)
                     largest = std::max(largest, std::abs(s.data[i] - s.data[i - 1]));
                 const int wrap = std::abs(s.data[start] - s.data[end - 1]);
-                EXPECT_LE(wrap, largest * 1.05 + 16) << song.file_name << " " << ins.name << " loop of " << s.loop_length;
+                EXPECT_LE(wrap, largest * 1.05 + 16)
+                    << song.file_name << " " << ins.name << " loop of " << s.loop_length;
             }
             // Whatever comes before a loop, a sample starts from rest.
             const XmSample& first = ins.samples.front();
             if (first.loop == XmLoop::none || first.loop_start > 0) {
-                EXPECT_LT(std::abs(first.data.front()), 330) << song.file_name << " " << ins.name << " starts with a click";
+                EXPECT_LT(std::abs(first.data.front()), 330)
+                    << song.file_name << " " << ins.name << " starts with a click";
             }
         }
     }

@@ -21,7 +21,9 @@ namespace {
 
 uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return b.at(at) | b.at(at + 1) << 8; }
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
-std::string text_at(const std::vector<uint8_t>& b, size_t at, size_t n) { return std::string(b.begin() + at, b.begin() + at + n); }
+std::string text_at(const std::vector<uint8_t>& b, size_t at, size_t n) {
+    return std::string(b.begin() + at, b.begin() + at + n);
+}
 
 std::string metadata(openmpt_module* mod, const char* key) {
     const char* s = openmpt_module_get_metadata(mod, key);
@@ -107,13 +109,13 @@ TEST(XmWriter, HeaderFieldsStandAtTheirOffsets) {
 TEST(XmWriter, PacksCellsByTheFieldsTheyHold) {
     const XmModule m = tiny_module();
     const std::vector<uint8_t> expected = {
-        49, 1, 0x30, 0xA, 0x0F,  // row 0: all five fields, stored as they stand
-        0x81, 61,                // note only
-        0x80,                    // row 1: empty
-        0x86, 2, 0x50,           // instrument and volume
-        0x98, 0xF, 0x80,         // row 2: effect and parameter
-        0x90, 0x37,              // parameter only
-        0x81, XM_KEY_OFF,        // row 3: key off
+        49,   1,          0x30, 0xA, 0x0F,  // row 0: all five fields, stored as they stand
+        0x81, 61,                           // note only
+        0x80,                               // row 1: empty
+        0x86, 2,          0x50,             // instrument and volume
+        0x98, 0xF,        0x80,             // row 2: effect and parameter
+        0x90, 0x37,                         // parameter only
+        0x81, XM_KEY_OFF,                   // row 3: key off
         0x80,
     };
     EXPECT_EQ(pack_pattern(m.patterns[0]), expected);
@@ -131,8 +133,8 @@ TEST(XmWriter, PacksCellsByTheFieldsTheyHold) {
 
 TEST(XmWriter, LibopenmptReadsThePatternsBack) {
     const std::vector<uint8_t> f = write_xm(tiny_module());
-    openmpt_module* mod =
-        openmpt_module_create_from_memory2(f.data(), f.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* mod = openmpt_module_create_from_memory2(f.data(), f.size(), nullptr, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr);
     ASSERT_NE(mod, nullptr);
     EXPECT_EQ(metadata(mod, "title"), "Tiny");
     EXPECT_EQ(openmpt_module_get_num_channels(mod), 2);
@@ -181,8 +183,8 @@ TEST(XmWriter, InstrumentAndSampleHeadersThenDeltaData) {
     const size_t ins = first_pattern + 9 + le16(f, first_pattern + 7);
     EXPECT_EQ(le32(f, ins), 263u);
     EXPECT_EQ(text_at(f, ins + 4, 7), "Looped\0"s.substr(0, 7));
-    EXPECT_EQ(le16(f, ins + 27), 1u);  // samples
-    EXPECT_EQ(le32(f, ins + 29), 40u);  // sample header size
+    EXPECT_EQ(le16(f, ins + 27), 1u);        // samples
+    EXPECT_EQ(le32(f, ins + 29), 40u);       // sample header size
     EXPECT_EQ(le16(f, ins + 129 + 4), 10u);  // second volume point: tick 10, value 64
     EXPECT_EQ(le16(f, ins + 129 + 6), 64u);
     EXPECT_EQ(f[ins + 225], 3);      // volume points
@@ -254,8 +256,8 @@ TEST(XmWriter, RefusesModulesOutsideTheFormat) {
 // The frequency of a rendered tone, from its rising zero crossings.
 double measured_frequency(const XmModule& m, double seconds) {
     const std::vector<uint8_t> f = write_xm(m);
-    openmpt_module* mod =
-        openmpt_module_create_from_memory2(f.data(), f.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* mod = openmpt_module_create_from_memory2(f.data(), f.size(), nullptr, nullptr, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr);
     EXPECT_NE(mod, nullptr);
     if (!mod) return 0;
     const int rate = 48000;
@@ -287,7 +289,8 @@ XmModule one_note(XmSample sample, uint8_t note) {
 
 Wave sine_cycles(size_t frames, double cycles) {
     Wave w(frames);
-    for (size_t i = 0; i < frames; ++i) w[i] = static_cast<float>(0.8 * std::sin(2 * std::numbers::pi * cycles * i / frames));
+    for (size_t i = 0; i < frames; ++i)
+        w[i] = static_cast<float>(0.8 * std::sin(2 * std::numbers::pi * cycles * i / frames));
     return w;
 }
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <sstream>
-#include <unistd.h>
 
 #include "tests/tools/support/tool_support.h"
 #include "tools/qrx/commands.h"
@@ -117,9 +117,9 @@ TEST_F(QrxArchive, ExtractNeverLetsAnEntryNameLeaveTheFolder) {
     const std::string inner = outer / "inner";
     std::filesystem::create_directory(inner);
     std::string archive = put("evil.qrx", make_archive({{"../escaped.txt", bytes_of("x")},
-                                                      {"sub/deeper.txt", bytes_of("y")},
-                                                      {"..", bytes_of("z")},
-                                                      {"", bytes_of("w")}}));
+                                                        {"sub/deeper.txt", bytes_of("y")},
+                                                        {"..", bytes_of("z")},
+                                                        {"", bytes_of("w")}}));
     for (const char* name : {"../escaped.txt", "sub/deeper.txt", "..", ""}) {
         // As OUT, a folder: the name would choose the place, so it is refused.
         CommandRun into_folder = run_command(qrx_extract, {archive, name, inner});
@@ -239,9 +239,9 @@ TEST(QrxUsage, WrongArgumentsGiveStatusTwoAndHelpGivesZero) {
         int status;
     };
     const Case cases[] = {
-        {qrx_pack, {}, 2},           {qrx_pack, {"out.qrx"}, 2},        {qrx_list, {}, 2},
-        {qrx_list, {"a", "b"}, 2},   {qrx_extract, {"a.qrx"}, 2},       {qrx_extract, {"a", "b", "c", "d"}, 2},
-        {qrx_pack, {"--help"}, 0},   {qrx_extract, {"-h"}, 0},          {qrx_list, {"--help"}, 0},
+        {qrx_pack, {}, 2},         {qrx_pack, {"out.qrx"}, 2},  {qrx_list, {}, 2},
+        {qrx_list, {"a", "b"}, 2}, {qrx_extract, {"a.qrx"}, 2}, {qrx_extract, {"a", "b", "c", "d"}, 2},
+        {qrx_pack, {"--help"}, 0}, {qrx_extract, {"-h"}, 0},    {qrx_list, {"--help"}, 0},
     };
     for (const Case& c : cases) {
         CommandRun run = run_command(c.command, c.args);

@@ -48,9 +48,7 @@ const char* const command_names[] = {"pack", "list", "extract", "export", "text"
 
 class QrxProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(file_exists(qrx)) << "qrx is not built: " << qrx;
-    }
+    void SetUp() override { ASSERT_TRUE(file_exists(qrx)) << "qrx is not built: " << qrx; }
     ScratchFolder folder;
 };
 
@@ -101,7 +99,8 @@ TEST_F(QrxProgram, EveryErrorLineBeginsWithQrxAndNamesWhatAndWhy) {
         {{"lint", "missing.qrx"}, "qrx: missing.qrx: cannot open: No such file or directory"},
         {{"render", "missing.qrx", "a.txt", "a.png"}, "qrx: missing.qrx: cannot open: No such file or directory"},
         {{"extract", "issue.qrx", "b.txt"}, "qrx: issue.qrx: no entry named \"b.txt\""},
-        {{"extract", "issue.qrx", "a.txt", "no/such/folder/a.txt"}, "qrx: no/such/folder/a.txt: its folder does not exist"},
+        {{"extract", "issue.qrx", "a.txt", "no/such/folder/a.txt"},
+         "qrx: no/such/folder/a.txt: its folder does not exist"},
         {{"export", "issue.qrx", "planar.pcx", "p.png"},
          "qrx: issue.qrx: planar.pcx: not a 256-colour PCX (1 bit in 4 planes); the viewer reads 8 bits in one plane"},
         {{"export", "issue.qrx", "a.txt", "p.png"}, "qrx: issue.qrx: a.txt: neither a JPEG nor a PCX picture"},

@@ -16,7 +16,9 @@ protected:
     ScratchFolder folder;
     std::string archive = folder / "issue.qrx";
 
-    void pack(const std::vector<std::pair<std::string, Bytes>>& entries) { write_bytes(archive, make_archive(entries)); }
+    void pack(const std::vector<std::pair<std::string, Bytes>>& entries) {
+        write_bytes(archive, make_archive(entries));
+    }
 };
 
 // A palette whose colours are exact in both layouts after widening, so the
@@ -48,8 +50,8 @@ TEST_F(QrxExport, PcxTakesItsSizeFromTheHeaderWindowInBothLayouts) {
         Png png = read_png(png_path);
         ASSERT_EQ(png.width, 4);
         ASSERT_EQ(png.height, 3);
-        const uint8_t expected[][3] = {{255, 0, 0}, {layout.colour1[0], layout.colour1[1], layout.colour1[2]},
-                                       {255, 255, 255}, {0, 0, 0}};
+        const uint8_t expected[][3] = {
+            {255, 0, 0}, {layout.colour1[0], layout.colour1[1], layout.colour1[2]}, {255, 255, 255}, {0, 0, 0}};
         for (int x = 0; x < 4; ++x)
             for (int c = 0; c < 3; ++c) EXPECT_EQ(png.at(x, 0)[c], expected[x][c]) << layout.flag << " x " << x;
         EXPECT_EQ(png.at(2, 1)[0], 0);
@@ -61,7 +63,11 @@ TEST_F(QrxExport, JpegComesOutInTheViewersColours) {
     // Flat colours in the middle of their 5- and 6-bit steps survive the
     // JPEG round trip; left half (203, 102, 52), right half (36, 230, 140).
     Bytes jpeg = make_jpeg(
-        24, 16, [](int x, int) { return x < 8 ? Rgb{203, 102, 52} : Rgb{36, 230, 140}; }, false, 100);
+        24, 16,
+        [](int x, int) {
+            return x < 8 ? Rgb{203, 102, 52} : Rgb{36, 230, 140};
+        },
+        false, 100);
     pack({{"topa.jpg", jpeg}});
     ASSERT_EQ(run_command(qrx_export, {archive, "topa.jpg", folder / "565.png"}).status, 0);
     ASSERT_EQ(run_command(qrx_export, {archive, "topa.jpg", folder / "555.png", "--layout", "555"}).status, 0);
@@ -137,16 +143,16 @@ TEST(QrxText, RefusesWhatTheViewerCannotShowNamingTheLine) {
     };
     const Case cases[] = {
         {"ok\nit\xE2\x80\x99s\n", 2, "U+2019"},  // a typographic apostrophe
-        {"\xE2\x82\xAC", 1, "U+20AC"},            // the euro sign
+        {"\xE2\x82\xAC", 1, "U+20AC"},           // the euro sign
         {"a\n\nb\xC3", 3, "UTF-8"},              // cut short
         {"\xC0\xAF", 1, "UTF-8"},                // an overlong "/"
         {"\xED\xA0\x80", 1, "UTF-8"},            // a surrogate
         {"\xF0\x9F\x98\x80", 1, "U+1F600"},
-        {"x\n\tindent", 2, "<tab>"},             // a tab byte is the <left> code
+        {"x\n\tindent", 2, "<tab>"},  // a tab byte is the <left> code
         {"lone\rcr", 1, "carriage return"},
         {"\x01", 1, "U+0001"},
-        {"\xC2\x85", 1, "U+0085"},               // a C1 control
-        {"\xEF\xBB\xBFtext", 1, "U+FEFF"},        // a byte-order mark
+        {"\xC2\x85", 1, "U+0085"},          // a C1 control
+        {"\xEF\xBB\xBFtext", 1, "U+FEFF"},  // a byte-order mark
     };
     for (const Case& c : cases) {
         Bytes out;

@@ -128,11 +128,19 @@ TEST_F(LintIssueSix, EachSwappedEntryIsReportedWithItsNameAndReason) {
     const Case cases[] = {
         {"24-bit PCX", [](NamedEntries& e) { entry_of(e, "knark.pcx")[65] = 3; }, "",
          in + "knark.pcx: not a 256-colour PCX (8 bits in 3 planes); the viewer reads 8 bits in one plane"},
-        {"64 x 64 PCX", [&](NamedEntries& e) { entry_of(e, "dot.pcx") = make_pcx(PcxWindow{0, 0, 63, 63}, Bytes(64 * 64, 1), palette); },
+        {"64 x 64 PCX",
+         [&](NamedEntries& e) {
+             entry_of(e, "dot.pcx") = make_pcx(PcxWindow{0, 0, 63, 63}, Bytes(64 * 64, 1), palette);
+         },
          "", in + "dot.pcx: the picture is 64 x 64; its screen needs 4 x 3"},
         {"JPEG of the wrong size",
          [](NamedEntries& e) {
-             entry_of(e, "bunn6.jpg") = make_jpeg(640, 51, [](int, int) { return Rgb{9, 9, 9}; }, false, 100);
+             entry_of(e, "bunn6.jpg") = make_jpeg(
+                 640, 51,
+                 [](int, int) {
+                     return Rgb{9, 9, 9};
+                 },
+                 false, 100);
          },
          "", in + "bunn6.jpg: the picture is 640 x 51; its screen needs 1 to 640 x 1 to 50"},
         // Cut short as the archive's last entry, where the library meets the
@@ -146,7 +154,8 @@ TEST_F(LintIssueSix, EachSwappedEntryIsReportedWithItsNameAndReason) {
               "data segment"},
         {"CMYK JPEG", [](NamedEntries& e) { entry_of(e, "topa.jpg") = cmyk_jpeg(64, 16); }, "",
          in + "topa.jpg: not a JPEG picture the viewer can read: Unsupported color conversion request"},
-        {"missing module", [](NamedEntries&) {}, "lagoon.xm", folder / "lagoon.xm: cannot open: No such file or directory"},
+        {"missing module", [](NamedEntries&) {}, "lagoon.xm",
+         folder / "lagoon.xm: cannot open: No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -89,9 +89,8 @@ TEST_F(QrxArticles, LintNamesEachArticleTheViewerWouldStopOnAndChecksThemAll) {
                        {"s.jpg", solid_jpeg(2, 2, 0, 0, 0)},
                        {"bad.jpg", bytes_of("not a picture")}};
     pack(entries);
-    CommandRun run =
-        run_command(qrx_lint, {archive, "wide.txt", "good.txt", "pages.txt", "close.txt", "many.txt",
-                                        "name.txt", "nopic.txt", "badpic.txt", "gone.txt"});
+    CommandRun run = run_command(qrx_lint, {archive, "wide.txt", "good.txt", "pages.txt", "close.txt", "many.txt",
+                                            "name.txt", "nopic.txt", "badpic.txt", "gone.txt"});
     EXPECT_EQ(run.status, 1);
     // libjpeg's own complaint about bad.jpg stands on a line of its own.
     // Every line names the archive and the article, and the picture when the

@@ -60,8 +60,8 @@ TEST_F(Archive, LookupIsExactFirstMatchAndCaseSensitive) {
         const char* name;
         int index;
     } cases[] = {
-        {"font3.pcx", 0},   // the duplicate at 3 is never found
-        {"topa.jpg", 2},    {"", 1}, {"FONT3.PCX", -1}, {"font3", -1},
+        {"font3.pcx", 0},  // the duplicate at 3 is never found
+        {"topa.jpg", 2},    {"", 1},          {"FONT3.PCX", -1}, {"font3", -1},
         {"font3.pcx ", -1}, {"font3.pc", -1}, {"bak5.jpg", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(find_archive_entry(c.name), c.index) << '"' << c.name << '"';

@@ -32,12 +32,12 @@ protected:
             {"dot.pcx", dot},
             {"short.pcx", Bytes(895, 0)},
             // What a screen's PCX slot refuses, checked before any decoding:
-            {"rgb.pcx", with_pcx_header(dot, 4, 3, 8, 3)},       // 24 bits
-            {"planes.pcx", with_pcx_header(dot, 4, 3, 1, 4)},    // 16 colours in four 1-bit planes
-            {"big.pcx", with_pcx_header(dot, 64, 64)},           // 8 bits, another size
-            {"narrow.pcx", with_pcx_header(dot, 3, 3)},          // one column short
-            {"nomarker.pcx", no_marker},                         // no 256-colour palette at the end
-            {"notpcx.pcx", not_pcx},                             // not a PCX header at all
+            {"rgb.pcx", with_pcx_header(dot, 4, 3, 8, 3)},     // 24 bits
+            {"planes.pcx", with_pcx_header(dot, 4, 3, 1, 4)},  // 16 colours in four 1-bit planes
+            {"big.pcx", with_pcx_header(dot, 64, 64)},         // 8 bits, another size
+            {"narrow.pcx", with_pcx_header(dot, 3, 3)},        // one column short
+            {"nomarker.pcx", no_marker},                       // no 256-colour palette at the end
+            {"notpcx.pcx", not_pcx},                           // not a PCX header at all
         });
     }
     // Runs `load`, which must end the viewer with status 1 and `message`.
@@ -69,8 +69,8 @@ TEST_F(Assets, PicturesOfTheRightSizeLoad) {
 
     std::vector<uint8_t> bgr(96000, 0xEE);
     decode_jpeg_entry_bgr("music.jpg", 640, 50, 50, bgr.data(), bgr.size());
-    EXPECT_LT(bgr[0], 8);      // blue
-    EXPECT_GT(bgr[2], 247);    // red
+    EXPECT_LT(bgr[0], 8);    // blue
+    EXPECT_GT(bgr[2], 247);  // red
     EXPECT_LT(bgr[96000 - 3], 8);
 }
 
@@ -84,8 +84,7 @@ TEST_F(Assets, MissingUnreadableOrMisfittingPicturesEndTheViewer) {
         {[&] { load_jpeg_entry_checked(image_, "wide.jpg", 1, 640, 1, 100); }, "Picture wide.jpg has the wrong size"},
         {[&] { load_jpeg_entry_checked(image_, "topa.jpg", 640, 640, 330, 380); },
          "Picture topa.jpg has the wrong size"},
-        {[&] { load_jpeg_entry_checked(image_, "article.txt", 1, 640, 1, 100); },
-         "Can't read picture article.txt"},
+        {[&] { load_jpeg_entry_checked(image_, "article.txt", 1, 640, 1, 100); }, "Can't read picture article.txt"},
         {[&] { load_pcx_entry(image_, "short.pcx", 4, 3); }, "Can't read picture short.pcx"},
         {[&] { load_pcx_entry(image_, "scroll.pcx", 80, 5); }, "Missing in archive: scroll.pcx"},
         {[&] { load_pcx_entry(image_, "rgb.pcx", 4, 3); }, "Picture rgb.pcx is not a 256-colour PCX"},

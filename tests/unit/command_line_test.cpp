@@ -53,8 +53,11 @@ TEST(CommandLine, HelpAndVersionWinOverEverythingAfterThem) {
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<const char*>> refused = {
-        {"--bogus"}, {"-w"}, {"quorlix6.qrx"}, {"--display"}, {"--display", "x"}, {"--display", "-1"},
-        {"--display", "1x"}, {"--display="}, {"--display", "+1"}, {"--Window"},
+        {"--bogus"},         {"-w"},
+        {"quorlix6.qrx"},    {"--display"},
+        {"--display", "x"},  {"--display", "-1"},
+        {"--display", "1x"}, {"--display="},
+        {"--display", "+1"}, {"--Window"},
     };
     for (const auto& args : refused) {
         const CommandLine r = parse(args);

@@ -41,14 +41,15 @@ std::string progressive_grey(int width, int height, int scans, int frame = 0xC2)
     out += segment(0xC4, std::string(1, '\x10') + single_code);
     const char* first_scan = frame == 0xC0 ? "\x01\x01\x00\x00\x3F\x00" : "\x01\x01\x00\x00\x00\x00";
     out += segment(0xDA, std::string(first_scan, 6)) + std::string(1, '\0');
-    for (int i = 1; i < scans; ++i) out += segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + std::string(1, '\0');
+    for (int i = 1; i < scans; ++i)
+        out += segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6)) + std::string(1, '\0');
     return out + "\xFF\xD9";
 }
 
 struct JpegCostCase {
     const char* name;
     int width, height, scans;
-    bool read;                  // whether the size is read
+    bool read;                 // whether the size is read
     const char* refusal = "";  // else the reason given for it
     friend void PrintTo(const JpegCostCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -62,7 +63,7 @@ protected:
 // picture, and 3,000 empty scans over a tall picture took minutes: a
 // progressive picture may now have 64 MB of coefficients and 64 scans.
 const JpegCostCase cost_cases[] = {
-    {"coefficients_within_limit", 4000, 8000, 1, true},   // 61 MB
+    {"coefficients_within_limit", 4000, 8000, 1, true},  // 61 MB
     {"coefficients_beyond_limit", 65000, 65000, 1, false, "JPEG picture needs more than 64 MB of memory"},
     {"scans_64", 300, 200, 64, true},
     {"scans_65", 300, 200, 65, false, "JPEG picture has more than 64 scans"},

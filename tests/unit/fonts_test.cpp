@@ -39,8 +39,8 @@ protected:
             for (int i = 0; i < w; ++i) {
                 uint16_t got = dest_[(y + j) * W + x + i], want = sheet_[(sy1 + j) * SHEET_W + sx1 + i];
                 if (got != want) {
-                    return ::testing::AssertionFailure() << "pixel " << x + i << "," << y + j << " is " << got
-                                                         << ", sheet has " << want;
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x + i << "," << y + j << " is " << got << ", sheet has " << want;
                 }
             }
         }
@@ -63,8 +63,8 @@ TEST_F(Fonts, TableAndWidths) {
     struct Case {
         int font, code, width, height;
     } cases[] = {
-        {0, ' ', 6, 13}, {1, ' ', 9, 17}, {2, ' ', 13, 30}, {0, 'A', 10, 12}, {1, 'A', 12, 14},
-        {0, 230, 12, 13}, {0, 200, 2, 2},  {0, 9, 2, 2},    {1, '*', 20, 20}, {0, '*', 2, 2},
+        {0, ' ', 6, 13},  {1, ' ', 9, 17}, {2, ' ', 13, 30}, {0, 'A', 10, 12}, {1, 'A', 12, 14},
+        {0, 230, 12, 13}, {0, 200, 2, 2},  {0, 9, 2, 2},     {1, '*', 20, 20}, {0, '*', 2, 2},
         {2, 229, 2, 2},   {0, 0, 2, 2},    {2, 'Q', 20, 23},
     };
     for (const Case& c : cases) {
@@ -76,8 +76,8 @@ TEST_F(Fonts, TableAndWidths) {
 
 TEST_F(Fonts, AdvanceIsWidthPlusFontNumber) {
     draw_text(100, 2, 0, "AB", PITCH, dest_.data());
-    EXPECT_TRUE(shows(100, 2, 1, 15, 10, 12));   // A of the small font
-    EXPECT_TRUE(shows(110, 2, 11, 15, 8, 12));   // B right after it
+    EXPECT_TRUE(shows(100, 2, 1, 15, 10, 12));  // A of the small font
+    EXPECT_TRUE(shows(110, 2, 11, 15, 8, 12));  // B right after it
 
     std::fill(dest_.begin(), dest_.end(), 0);
     draw_text(100, 2, 1, "AB", PITCH, dest_.data());
@@ -88,9 +88,9 @@ TEST_F(Fonts, AdvanceIsWidthPlusFontNumber) {
 
 TEST_F(Fonts, CodesWithoutGlyphsAndLatinLetters) {
     draw_text(10, 0, 0, "\310A\tB", PITCH, dest_.data());
-    EXPECT_TRUE(shows(10, 0, 0, 0, 2, 2));       // code 200: the default patch
+    EXPECT_TRUE(shows(10, 0, 0, 0, 2, 2));  // code 200: the default patch
     EXPECT_TRUE(shows(12, 0, 1, 15, 10, 12));
-    EXPECT_TRUE(shows(22, 0, 0, 0, 2, 2));       // tab
+    EXPECT_TRUE(shows(22, 0, 0, 0, 2, 2));  // tab
     EXPECT_TRUE(shows(24, 0, 11, 15, 8, 12));
 
     std::fill(dest_.begin(), dest_.end(), 0);
@@ -133,7 +133,8 @@ TEST_F(FontSheet, CutFromTheArchiveInBothLayouts) {
         for (int j = 0; j < 12; ++j) {
             for (int i = 0; i < 10; ++i) {
                 const uint8_t* c = palette.data() + 3 * index(1 + i, 15 + j);
-                uint16_t want = format == PIXEL_FORMAT_565 ? pack_rgb565(c[0], c[1], c[2]) : pack_rgb555(c[0], c[1], c[2]);
+                uint16_t want =
+                    format == PIXEL_FORMAT_565 ? pack_rgb565(c[0], c[1], c[2]) : pack_rgb555(c[0], c[1], c[2]);
                 ASSERT_EQ(a.pixels()[j * 10 + i], want) << format << " " << i << "," << j;
             }
         }

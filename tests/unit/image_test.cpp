@@ -87,10 +87,10 @@ TEST(Image, DispatchersFollowThePixelFormat) {
 // Every blitter draws exactly the picture's rectangle at (x, y), one
 // destination row (pitch bytes) per picture row.
 TEST(Image, BlittersDrawTheirRectangleOnly) {
-    const Blitter all[] = {&Image::blit,           &Image::blit_keyed,     &Image::blit_half_keyed_565,
-                           &Image::blit_half_keyed_555, &Image::blit_add_565, &Image::blit_add_555,
-                           &Image::blit_red_565,   &Image::blit_green_565, &Image::blit_blue_565,
-                           &Image::blit_red_555,   &Image::blit_green_555, &Image::blit_blue_555};
+    const Blitter all[] = {
+        &Image::blit,          &Image::blit_keyed,   &Image::blit_half_keyed_565, &Image::blit_half_keyed_555,
+        &Image::blit_add_565,  &Image::blit_add_555, &Image::blit_red_565,        &Image::blit_green_565,
+        &Image::blit_blue_565, &Image::blit_red_555, &Image::blit_green_555,      &Image::blit_blue_555};
     Image picture;
     picture.allocate(3, 2);
     for (int k = 0; k < 6; ++k) picture.pixels()[k] = static_cast<uint16_t>(0x0841 * (k + 1));

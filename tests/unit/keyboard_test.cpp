@@ -110,14 +110,10 @@ struct PressCase {
 class KeyboardPress : public Keyboard, public testing::WithParamInterface<PressCase> {};
 
 const PressCase press_cases[] = {
-    {"same_frame", true, 0, 0, true},
-    {"next_frame", true, 1, 0, true},
-    {"slow_frame", true, 1, 60000, true},
-    {"song_strip_pass", true, 2, 0, true},
-    {"three_frames", true, 3, 0, false},
-    {"intro_long", true, 157, 0, false},
-    {"message_box", true, 0, 3000000, false},
-    {"first_snapshot", false, 0, 0, false},
+    {"same_frame", true, 0, 0, true},         {"next_frame", true, 1, 0, true},
+    {"slow_frame", true, 1, 60000, true},     {"song_strip_pass", true, 2, 0, true},
+    {"three_frames", true, 3, 0, false},      {"intro_long", true, 157, 0, false},
+    {"message_box", true, 0, 3000000, false}, {"first_snapshot", false, 0, 0, false},
 };
 
 TEST_P(KeyboardPress, CountsOnlyBetweenConsecutiveSnapshots) {

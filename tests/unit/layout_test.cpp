@@ -428,8 +428,13 @@ TEST_F(PictureTags, MissingOrUnreadablePictureIsNamed) {
 }
 
 TEST_F(PictureTags, PixelsAreConvertedForTheLayoutInForce) {
-    install({{"blue.jpg", make_jpeg(8, 8, [](int, int) { return Rgb{0, 0, 255}; })},
-             {"red.jpg", make_jpeg(8, 8, [](int, int) { return Rgb{255, 0, 0}; })}});
+    install({{"blue.jpg", make_jpeg(8, 8,
+                                    [](int, int) {
+                                        return Rgb{0, 0, 255};
+                                    })},
+             {"red.jpg", make_jpeg(8, 8, [](int, int) {
+                  return Rgb{255, 0, 0};
+              })}});
     convert("<i=blue.jpg><i=red.jpg>");
     EXPECT_EQ(article_images[0].pixels[27], 0x001F);
     EXPECT_EQ(article_images[1].pixels[27], 0xF800);
@@ -449,9 +454,9 @@ TEST_F(PictureTags, ArticleIsLaidOutAndDrawnIntoThePageStrip) {
     EXPECT_EQ(article_images[0].x, 10);
     EXPECT_EQ(article_images[0].y, 25);
     auto at = [&](int x, int y) { return strip[static_cast<size_t>(y) * 9600 + x]; };
-    EXPECT_EQ(at(12, 12), 0xF800);      // "a" in red
+    EXPECT_EQ(at(12, 12), 0xF800);               // "a" in red
     EXPECT_EQ(at(10 + 20 + 5 + 2, 27), 0xF800);  // "c" beside the picture
-    EXPECT_EQ(at(330 + 2, 12), 0xF800);  // "e" on page 1
+    EXPECT_EQ(at(330 + 2, 12), 0xF800);          // "e" on page 1
     EXPECT_EQ(at(9, 12), 0);
 }
 

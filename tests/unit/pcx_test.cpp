@@ -85,8 +85,9 @@ TEST(Pcx, NeverWritesPastTheCapacity) {
     EXPECT_EQ(got, (Bytes{1, 9, 9, 9}));
 
     Bytes data;
-    for (int row = 0; row < 200; ++row) data.insert(data.end(), {0xFF, 0x11, 0xFF, 0x22, 0xFF, 0x33, 0xFF, 0x44,
-                                                                 0xFF, 0x55, 0xC5, 0x66});  // 320 pixels + 5
+    for (int row = 0; row < 200; ++row)
+        data.insert(data.end(),
+                    {0xFF, 0x11, 0xFF, 0x22, 0xFF, 0x33, 0xFF, 0x44, 0xFF, 0x55, 0xC5, 0x66});  // 320 pixels + 5
     Bytes intro = decode(make_pcx_raw(data, {}), 320, 200, 64000, &n);
     EXPECT_EQ(n, 64000u);
     EXPECT_EQ(intro[63999], 0x66);

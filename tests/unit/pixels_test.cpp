@@ -42,7 +42,8 @@ TEST(Pixels, PackingTable) {
 // write nothing past the row.
 TEST(Pixels, RowConversionsPackEveryPixel) {
     auto samples = random_bytes(3 * 700, 8);
-    for (size_t count : {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{33}, size_t{64}, size_t{95}, size_t{640}}) {
+    for (size_t count :
+         {size_t{0}, size_t{1}, size_t{7}, size_t{31}, size_t{33}, size_t{64}, size_t{95}, size_t{640}}) {
         std::vector<uint16_t> rgb565(count + 4, 0xEEEE), rgb555(count + 4, 0xEEEE), bgr565(count + 4, 0xEEEE),
             bgr555(count + 4, 0xEEEE);
         pack_rgb_row_565(samples.data(), rgb565.data(), count);
@@ -194,7 +195,9 @@ TEST(Pixels, FadeTables) {
     std::vector<uint16_t> t565(FADE_LEVELS * FADE_ENTRIES, 0xABCD), t555(FADE_LEVELS * FADE_ENTRIES, 0xABCD);
     build_fade_table_565(t565.data());
     build_fade_table_555(t555.data());
-    auto at = [](const std::vector<uint16_t>& t, size_t level, size_t pixel) { return t[level * FADE_ENTRIES + pixel]; };
+    auto at = [](const std::vector<uint16_t>& t, size_t level, size_t pixel) {
+        return t[level * FADE_ENTRIES + pixel];
+    };
     struct Case {
         size_t level;
         uint16_t white565, white555;

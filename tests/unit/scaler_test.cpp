@@ -19,14 +19,10 @@ struct PlaceCase {
 };
 
 const PlaceCase place_cases[] = {
-    {1920, 1080, false, {240, 0, 1440, 1080, 2}},
-    {1920, 1080, true, {320, 60, 1280, 960, 2}},
-    {1366, 768, false, {171, 0, 1024, 768, 1}},
-    {800, 600, false, {0, 0, 800, 600, 1}},
-    {3840, 2160, false, {480, 0, 2880, 2160, 4}},
-    {1280, 960, false, {0, 0, 1280, 960, 2}},
-    {1080, 1920, false, {0, 555, 1080, 810, 1}},
-    {640, 480, true, {0, 0, 640, 480, 1}},
+    {1920, 1080, false, {240, 0, 1440, 1080, 2}}, {1920, 1080, true, {320, 60, 1280, 960, 2}},
+    {1366, 768, false, {171, 0, 1024, 768, 1}},   {800, 600, false, {0, 0, 800, 600, 1}},
+    {3840, 2160, false, {480, 0, 2880, 2160, 4}}, {1280, 960, false, {0, 0, 1280, 960, 2}},
+    {1080, 1920, false, {0, 555, 1080, 810, 1}},  {640, 480, true, {0, 0, 640, 480, 1}},
     {600, 400, true, {33, 0, 533, 400, 1}},  // not even 640 x 480 fits: the sharp fit
 };
 
@@ -61,7 +57,8 @@ uint32_t widened(uint16_t p, bool layout_565) {
 TEST(Scaler, PlacesTheFrameCentredInFourToThree) {
     for (const PlaceCase& c : place_cases) {
         const FramePlace p = place_frame(c.width, c.height, c.integer_scale);
-        const std::string at = std::to_string(c.width) + "x" + std::to_string(c.height) + (c.integer_scale ? " integer" : "");
+        const std::string at =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + (c.integer_scale ? " integer" : "");
         EXPECT_EQ(p.x, c.expected.x) << at;
         EXPECT_EQ(p.y, c.expected.y) << at;
         EXPECT_EQ(p.width, c.expected.width) << at;

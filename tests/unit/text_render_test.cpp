@@ -56,11 +56,11 @@ protected:
 struct StyleDrawCase {
     const char* name;
     int32_t format;
-    char glyph;          // "a" is a solid block, " " is black
+    char glyph;  // "a" is a solid block, " " is black
     uint8_t style;
     uint16_t background;
-    uint16_t inside;     // the pixel 3 columns into the glyph
-    uint16_t beyond;     // the pixel just right of the glyph's columns ("a" is 8 wide)
+    uint16_t inside;  // the pixel 3 columns into the glyph
+    uint16_t beyond;  // the pixel just right of the glyph's columns ("a" is 8 wide)
 };
 
 class StyleDraw : public TextRender, public ::testing::WithParamInterface<StyleDrawCase> {};
@@ -78,18 +78,17 @@ TEST_P(StyleDraw, EachBitDrawsItsBlit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, StyleDraw,
-    ::testing::Values(
-        StyleDrawCase{"White", 1, 'a', 16, 0x1234, 0xFFFF, 0x1234},
-        StyleDrawCase{"RedKeepsTheOtherChannels", 1, 'a', 2, 0x1234, 0xFA34, 0x1234},
-        StyleDrawCase{"BlackRedClearsRed", 1, ' ', 2, 0xFFFF, 0x07FF, 0xFFFF},
-        StyleDrawCase{"BlackGreenClearsGreen", 1, ' ', 4, 0xFFFF, 0xF81F, 0xFFFF},
-        StyleDrawCase{"BlackBlueClearsBlue", 1, ' ', 8, 0xFFFF, 0xFFE0, 0xFFFF},
-        StyleDrawCase{"AllThreeChannelsAreWhiteOnBlack", 1, 'a', 14, 0x0000, 0xFFFF, 0x0000},
-        StyleDrawCase{"BoldAloneIsTheAddedCopy", 1, 'a', 1, 0x0000, 0xFFFF, 0xFFFF},
-        StyleDrawCase{"NoBitDrawsNothing", 1, 'a', 0, 0x1234, 0x1234, 0x1234},
-        StyleDrawCase{"Red555", 2, 'a', 2, 0x1234, 0x7C00 | (0x1234 & 0x83FF), 0x1234},
-        StyleDrawCase{"BlackGreen555ClearsGreen", 2, ' ', 4, 0x7FFF, 0x7C1F, 0x7FFF},
-        StyleDrawCase{"Bold555Saturates", 2, 'a', 17, 0x0000, 0x7FFF, 0x7FFF}),
+    ::testing::Values(StyleDrawCase{"White", 1, 'a', 16, 0x1234, 0xFFFF, 0x1234},
+                      StyleDrawCase{"RedKeepsTheOtherChannels", 1, 'a', 2, 0x1234, 0xFA34, 0x1234},
+                      StyleDrawCase{"BlackRedClearsRed", 1, ' ', 2, 0xFFFF, 0x07FF, 0xFFFF},
+                      StyleDrawCase{"BlackGreenClearsGreen", 1, ' ', 4, 0xFFFF, 0xF81F, 0xFFFF},
+                      StyleDrawCase{"BlackBlueClearsBlue", 1, ' ', 8, 0xFFFF, 0xFFE0, 0xFFFF},
+                      StyleDrawCase{"AllThreeChannelsAreWhiteOnBlack", 1, 'a', 14, 0x0000, 0xFFFF, 0x0000},
+                      StyleDrawCase{"BoldAloneIsTheAddedCopy", 1, 'a', 1, 0x0000, 0xFFFF, 0xFFFF},
+                      StyleDrawCase{"NoBitDrawsNothing", 1, 'a', 0, 0x1234, 0x1234, 0x1234},
+                      StyleDrawCase{"Red555", 2, 'a', 2, 0x1234, 0x7C00 | (0x1234 & 0x83FF), 0x1234},
+                      StyleDrawCase{"BlackGreen555ClearsGreen", 2, ' ', 4, 0x7FFF, 0x7C1F, 0x7FFF},
+                      StyleDrawCase{"Bold555Saturates", 2, 'a', 17, 0x0000, 0x7FFF, 0x7FFF}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(TextRender, BoldAtTheLeftEdgeLeavesItsFirstColumn) {

@@ -61,9 +61,9 @@ RgbPicture make_contents_banner();     // "over.jpg", 640 x 60
 // The desktop icon at `size` x `size` pixels: the masthead's "Q" in its
 // chrome and glow on the masthead's sky, drawn for that size.
 RgbPicture make_icon(int size);
-IndexedPicture make_intro_picture();   // "knark.pcx", 320 x 200
-IndexedPicture make_scroll_bar();      // "scroll.pcx", 80 x 5
-IndexedPicture make_scroll_dot();      // "dot.pcx", 4 x 3
+IndexedPicture make_intro_picture();  // "knark.pcx", 320 x 200
+IndexedPicture make_scroll_bar();     // "scroll.pcx", 80 x 5
+IndexedPicture make_scroll_dot();     // "dot.pcx", 4 x 3
 
 // Inline article pictures.
 RgbPicture make_plasma();   // "plasma.jpg", 140 x 105

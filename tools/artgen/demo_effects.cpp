@@ -10,9 +10,7 @@ namespace {
 
 constexpr float PI = 3.14159265358979f;
 
-float frac(float v) {
-    return v - std::floor(v);
-}
+float frac(float v) { return v - std::floor(v); }
 
 }  // namespace
 
@@ -75,24 +73,12 @@ namespace {
 struct Vec {
     float x = 0, y = 0, z = 0;
 };
-Vec operator+(Vec a, Vec b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec operator-(Vec a, Vec b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec operator*(Vec a, float k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-float dot(Vec a, Vec b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec cross(Vec a, Vec b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec normalised(Vec a) {
-    return a * (1.0f / std::sqrt(dot(a, a)));
-}
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator*(Vec a, float k) { return {a.x * k, a.y * k, a.z * k}; }
+float dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec normalised(Vec a) { return a * (1.0f / std::sqrt(dot(a, a))); }
 
 // The cube: centre, orientation (columns are its local axes) and half size.
 struct Cube {

@@ -433,8 +433,8 @@ RgbPicture make_icon(int size) {
     // measures scaled to match.
     const TextMask probe = render_text(FontFace::SansBold, "Q", masthead_logo_options(1.0f));
     const float fill = size <= 24 ? 0.84f : 0.78f;
-    const float scale = fill * static_cast<float>(n) /
-                        static_cast<float>(std::max(probe.mask.width, probe.mask.height));
+    const float scale =
+        fill * static_cast<float>(n) / static_cast<float>(std::max(probe.mask.width, probe.mask.height));
     const TextMask q = render_text(FontFace::SansBold, "Q", masthead_logo_options(scale));
     LogoStyle style = masthead_logo_style(scale);
     // The dark rim keeps at least one pixel of the icon, so that the letter

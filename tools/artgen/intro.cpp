@@ -178,9 +178,7 @@ IndexedPicture palette_picture(int w, int h, const std::vector<Rgb>& colours, co
 
 }  // namespace
 
-IndexedPicture make_intro_picture() {
-    return quantize(dusk_scene().reduced(S));
-}
+IndexedPicture make_intro_picture() { return quantize(dusk_scene().reduced(S)); }
 
 IndexedPicture make_scroll_bar() {
     // A sunken groove: lit lower lip, dark upper lip, ends rounded by shade.

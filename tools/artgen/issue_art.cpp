@@ -32,9 +32,7 @@ std::vector<ArtFile> generate_issue_art() {
     return files;
 }
 
-void write_issue_art(const std::string& directory) {
-    write_art_files(directory, generate_issue_art());
-}
+void write_issue_art(const std::string& directory) { write_art_files(directory, generate_issue_art()); }
 
 void write_art_files(const std::string& directory, const std::vector<ArtFile>& files) {
     for (const ArtFile& file : files) {

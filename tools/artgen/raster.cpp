@@ -146,9 +146,7 @@ RgbPicture Canvas::to_picture() const {
 
 // --- random numbers and noise ---------------------------------------------
 
-Rng::Rng(uint64_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) {
-    next();
-}
+Rng::Rng(uint64_t seed) : state_(seed * 6364136223846793005ULL + 1442695040888963407ULL) { next(); }
 
 uint32_t Rng::next() {
     const uint64_t old = state_;
@@ -158,9 +156,7 @@ uint32_t Rng::next() {
     return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
 }
 
-float Rng::uniform() {
-    return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f);
-}
+float Rng::uniform() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
 
 float hash01(int x, int y, uint32_t seed) {
     uint32_t h = static_cast<uint32_t>(x) * 0x8da6b343u ^ static_cast<uint32_t>(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
@@ -269,18 +265,12 @@ void draw_line(Mask& m, float x0, float y0, float x1, float y1, float width, flo
 std::string font_path(FontFace face) {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     switch (face) {
-        case FontFace::Sans:
-            return dir + "DejaVuSans.ttf";
-        case FontFace::SansBold:
-            return dir + "DejaVuSans-Bold.ttf";
-        case FontFace::Mono:
-            return dir + "DejaVuSansMono.ttf";
-        case FontFace::MonoBold:
-            return dir + "DejaVuSansMono-Bold.ttf";
-        case FontFace::Serif:
-            return dir + "DejaVuSerif.ttf";
-        case FontFace::SerifBold:
-            return dir + "DejaVuSerif-Bold.ttf";
+        case FontFace::Sans: return dir + "DejaVuSans.ttf";
+        case FontFace::SansBold: return dir + "DejaVuSans-Bold.ttf";
+        case FontFace::Mono: return dir + "DejaVuSansMono.ttf";
+        case FontFace::MonoBold: return dir + "DejaVuSansMono-Bold.ttf";
+        case FontFace::Serif: return dir + "DejaVuSerif.ttf";
+        case FontFace::SerifBold: return dir + "DejaVuSerif-Bold.ttf";
     }
     return dir;
 }

@@ -15,45 +15,23 @@ namespace artgen {
 struct Rgb {
     float r = 0, g = 0, b = 0;
 };
-inline Rgb operator+(Rgb a, Rgb b) {
-    return {a.r + b.r, a.g + b.g, a.b + b.b};
-}
-inline Rgb operator-(Rgb a, Rgb b) {
-    return {a.r - b.r, a.g - b.g, a.b - b.b};
-}
-inline Rgb operator*(Rgb a, float k) {
-    return {a.r * k, a.g * k, a.b * k};
-}
-inline Rgb operator*(float k, Rgb a) {
-    return a * k;
-}
-inline Rgb operator*(Rgb a, Rgb b) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b};
-}
-inline Rgb& operator+=(Rgb& a, Rgb b) {
-    return a = a + b;
-}
-inline Rgb mix(Rgb a, Rgb b, float t) {
-    return a + (b - a) * t;
-}
+inline Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+inline Rgb operator-(Rgb a, Rgb b) { return {a.r - b.r, a.g - b.g, a.b - b.b}; }
+inline Rgb operator*(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+inline Rgb operator*(float k, Rgb a) { return a * k; }
+inline Rgb operator*(Rgb a, Rgb b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+inline Rgb& operator+=(Rgb& a, Rgb b) { return a = a + b; }
+inline Rgb mix(Rgb a, Rgb b, float t) { return a + (b - a) * t; }
 // 0xRRGGBB as a colour in 0..1.
-inline Rgb hex(uint32_t v) {
-    return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f};
-}
-inline float luma(Rgb c) {
-    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
-}
+inline Rgb hex(uint32_t v) { return {((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f}; }
+inline float luma(Rgb c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-inline float clamp01(float v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
+inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float smoothstep(float e0, float e1, float x) {
     const float t = clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
 }
-inline float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
+inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
 // Colour ramp through evenly spaced stops, t in 0..1.
 Rgb ramp(const std::vector<Rgb>& stops, float t);

@@ -98,7 +98,8 @@ void pump(Score& score, const std::vector<int>& channels, int row, int end, int 
     const int up2 = std::clamp(static_cast<int>(std::lround((rise - 5.0 * up1) / 5)), 0, 15);
     for (int beat = row; beat < end; beat += ROWS_PER_BEAT) {
         for (int ch : channels) {
-            const uint8_t bytes[3] = {xm_volume(low), static_cast<uint8_t>(0x70 | up1), static_cast<uint8_t>(0x70 | up2)};
+            const uint8_t bytes[3] = {xm_volume(low), static_cast<uint8_t>(0x70 | up1),
+                                      static_cast<uint8_t>(0x70 | up2)};
             for (int r = 0; r < 3; ++r) {
                 XmCell& c = score.at(beat + r, ch);
                 if (c.volume == 0 && c.note != XM_KEY_OFF) c.volume = bytes[r];

@@ -15,9 +15,9 @@ std::vector<int> notes_of(std::string_view names);
 // group as the new chord starts, so released chords ring into the next.
 // A release silences both groups.
 struct PadVoices {
-    int first_a;       // first channel of group A
-    int first_b;       // first channel of group B
-    int voices;        // channels in each group
+    int first_a;  // first channel of group A
+    int first_b;  // first channel of group B
+    int voices;   // channels in each group
     int instrument;
     int volume = -1;
     int spread = 0;    // panning step from voice to voice, the middle voice centred

@@ -176,7 +176,8 @@ void echo(Score& score, int from_channel, int to_channel, int delay, double volu
                 v = ins.samples[ins.keymap[static_cast<size_t>(copy.note - 1)]].volume;
             }
             copy.volume = xm_volume(static_cast<int>(std::lround(v * volume_scale)));
-            if (copy.instrument == 0 && copy.effect != FX_TONE_PORTA) copy.instrument = static_cast<uint8_t>(last_instrument);
+            if (copy.instrument == 0 && copy.effect != FX_TONE_PORTA)
+                copy.instrument = static_cast<uint8_t>(last_instrument);
         } else if (copy.volume >= 0x10 && copy.volume <= 0x50) {
             copy.volume = xm_volume(static_cast<int>(std::lround((copy.volume - 0x10) * volume_scale)));
         }

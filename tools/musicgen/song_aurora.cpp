@@ -94,7 +94,8 @@ std::vector<XmInstrument> make_instruments() {
 
     ToneRecipe lead;
     lead.tone.base_cycles = 128;
-    lead.tone.oscillators = {{Shape::saw, -1, 0.7, 0.5, 0x1234}, {Shape::saw, 0, 1.0}, {Shape::saw, 1, 0.7, 0.5, 0x9876}};
+    lead.tone.oscillators = {
+        {Shape::saw, -1, 0.7, 0.5, 0x1234}, {Shape::saw, 0, 1.0}, {Shape::saw, 1, 0.7, 0.5, 0x9876}};
     lead.tone.cutoff_start = lead.tone.cutoff_end = 36;
     lead.tone.resonance = 0.6;
     lead.bandwidth = 18000;
@@ -233,8 +234,7 @@ struct Aurora {
     }
 
     void fill(int at_bar, const char* pattern) {
-        steps(score, CH_CLAP, bar(at_bar), pattern,
-              {{'s', SNARE, 49, 30}, {'S', SNARE, 49, 44}, {'c', CLAP, 49, -1}});
+        steps(score, CH_CLAP, bar(at_bar), pattern, {{'s', SNARE, 49, 30}, {'S', SNARE, 49, 44}, {'c', CLAP, 49, -1}});
     }
 
     void crash(int at_bar) { put_note(score, CH_FX, bar(at_bar), 49, CRASH); }
@@ -301,7 +301,8 @@ struct Aurora {
             const int root = note_value(VERSE[static_cast<size_t>(i)].bass);
             for (int beat = 0; beat < 4; ++beat) put_note(score, CH_BASS, bar(48 + i) + beat * 4 + 2, root, BASS, 30);
         }
-        steps(score, CH_HAT, bar(48), "c.O.c.O.c.O.c.O.c.O.c.O.c.O.c.O.", {{'c', HAT, 49, 18}, {'O', OPEN_HAT, 49, 14}});
+        steps(score, CH_HAT, bar(48), "c.O.c.O.c.O.c.O.c.O.c.O.c.O.c.O.",
+              {{'c', HAT, 49, 18}, {'O', OPEN_HAT, 49, 14}});
         riser(score, CH_FX, bar(50), 2 * ROWS_PER_BAR, RISER, 42, 6, 40);
         roll(score, CH_CLAP, bar(50), 16, 2, SNARE, 49, 14, 30);
         roll(score, CH_CLAP, bar(51), 16, 1, SNARE, 49, 30, 56);

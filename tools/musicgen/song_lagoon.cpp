@@ -274,8 +274,10 @@ struct Lagoon {
             steps(score, CH_SNARE, bar(b), b % 4 == 3 ? "....b.......b.g." : "....b.......b...",
                   {{'b', BRUSH, 49, -1}, {'g', BRUSH, 49, 16}});
             steps(score, CH_RIDE, bar(b), "R...R.r.R...R.r.", {{'R', RIDE, 49, -1}, {'r', RIDE, 49, 11}});
-            if (shaker) steps(score, CH_SHAKER, bar(b), "..x...x...x...x.", {{'x', SHAKER, 49, 14}});
-            else steps(score, CH_SHAKER, bar(b), "....h.......h...", {{'h', HAT, 49, -1}});
+            if (shaker)
+                steps(score, CH_SHAKER, bar(b), "..x...x...x...x.", {{'x', SHAKER, 49, 14}});
+            else
+                steps(score, CH_SHAKER, bar(b), "....h.......h...", {{'h', HAT, 49, -1}});
         }
     }
 
@@ -309,8 +311,8 @@ struct Lagoon {
         groove_ride(20, 8, true);
         walk(bar(20), B_WALK);
         melody(score, CH_TUNE, bar(20), VIBES, B_TUNE);
-        melody(score, CH_SECOND, bar(20), LEAD,
-               "F4:16 E4:16 D4:8 E4:8 C4:16 | A#3:16 C#4:16 C4:8 B3:8 A#3:8 A#3:8", 26);
+        melody(score, CH_SECOND, bar(20), LEAD, "F4:16 E4:16 D4:8 E4:8 C4:16 | A#3:16 C#4:16 C4:8 B3:8 A#3:8 A#3:8",
+               26);
         put_key_off(score, CH_SECOND, bar(28));
         fill(27);
 
@@ -321,7 +323,8 @@ struct Lagoon {
             put_note(score, CH_BASS, bar(b), note_value("D2"), BASS, 44);
             put_note(score, CH_BASS, bar(b) + 8, note_value("A1"), BASS, 36);
         }
-        melody(score, CH_TUNE, bar(28), VIBES, "A5:6 G5:2 E5:4 C5:4 | B4:6 A4:2 F4:8 | D5:6 C5:2 A4:4 F4:4 | C#5:4 A#4:4 G4:4 F4:4", 34);
+        melody(score, CH_TUNE, bar(28), VIBES,
+               "A5:6 G5:2 E5:4 C5:4 | B4:6 A4:2 F4:8 | D5:6 C5:2 A4:4 F4:4 | C#5:4 A#4:4 G4:4 F4:4", 34);
         steps(score, CH_SNARE, bar(31), "........g.g.b.bb", {{'b', BRUSH, 49, 28}, {'g', BRUSH, 49, 16}});
 
         // A: lead and vibes in unison an octave apart.
@@ -344,7 +347,8 @@ struct Lagoon {
         changes(bar(48), OUTRO_CHANGES, true, 29);
         groove_rim(48, 4);
         walk(bar(48), OUTRO_WALK);
-        melody(score, CH_TUNE, bar(48), VIBES, "A4:6 C5:2 E5:8 | B4:6 A4:2 F4:8 | A#4:6 A4:2 F4:8 | G4:4 A#4:4 C#5:4 A#4:4", 36);
+        melody(score, CH_TUNE, bar(48), VIBES,
+               "A4:6 C5:2 E5:8 | B4:6 A4:2 F4:8 | A#4:6 A4:2 F4:8 | G4:4 A#4:4 C#5:4 A#4:4", 36);
         put_key_off(score, CH_SECOND, bar(48));
         score.extend_to(bar(52));
 

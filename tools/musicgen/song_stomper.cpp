@@ -111,9 +111,12 @@ std::vector<XmInstrument> make_instruments() {
     // A minor seventh in just intonation: 60, 72, 90 and 108 cycles a loop.
     ToneRecipe stab;
     stab.tone.base_cycles = 60;
-    stab.tone.oscillators = {{Shape::saw, 0, 1.0},          {Shape::saw, 1, 0.5, 0.5, 0x3000},
-                             {Shape::saw, 12, 0.8, 0.5, 0x1000}, {Shape::saw, 30, 0.8, 0.5, 0x5000},
-                             {Shape::saw, 48, 0.6, 0.5, 0x7000}, {Shape::saw, -30, 0.7, 0.5, 0x6000}};
+    stab.tone.oscillators = {{Shape::saw, 0, 1.0},
+                             {Shape::saw, 1, 0.5, 0.5, 0x3000},
+                             {Shape::saw, 12, 0.8, 0.5, 0x1000},
+                             {Shape::saw, 30, 0.8, 0.5, 0x5000},
+                             {Shape::saw, 48, 0.6, 0.5, 0x7000},
+                             {Shape::saw, -30, 0.7, 0.5, 0x6000}};
     stab.tone.cutoff_start = 40;
     stab.tone.cutoff_end = 9;
     stab.tone.resonance = 1.0;
@@ -230,8 +233,7 @@ struct Stomper {
                 steps(score, CH_KICK, bar(b), second ? "x.x.......x....." : "x.x.......xx....", {{'x', KICK, 49, -1}});
             steps(score, CH_SNARE, bar(b), second ? "....S..g.g....S." : "....S..g.g..S..g",
                   {{'S', SNARE, 49, -1}, {'g', SNARE, 49, 16}});
-            if (hats)
-                steps(score, CH_HAT, bar(b), "c.c.c.c.c.c.c.o.", {{'c', HAT, 49, -1}, {'o', OPEN_HAT, 49, -1}});
+            if (hats) steps(score, CH_HAT, bar(b), "c.c.c.c.c.c.c.o.", {{'c', HAT, 49, -1}, {'o', OPEN_HAT, 49, -1}});
         }
     }
 
@@ -251,7 +253,8 @@ struct Stomper {
     }
 
     void tom_fill(int at_bar) {
-        steps(score, CH_TOM, bar(at_bar), "........h.h.m.l.", {{'h', TOM, 53, -1}, {'m', TOM, 49, -1}, {'l', TOM, 44, -1}});
+        steps(score, CH_TOM, bar(at_bar), "........h.h.m.l.",
+              {{'h', TOM, 53, -1}, {'m', TOM, 49, -1}, {'l', TOM, 44, -1}});
         steps(score, CH_SNARE, bar(at_bar), "....S.......S.SS", {{'S', SNARE, 49, -1}});
     }
 

@@ -27,14 +27,10 @@ void set_tuning(double semitones, XmSample& sample) {
 // part of the sum of c_k e^{ik theta}.
 std::complex<double> shape_coefficient(const Oscillator& osc, int k) {
     switch (osc.shape) {
-        case Shape::saw:
-            return {(k % 2 ? 2.0 : -2.0) / (PI * k), 0.0};
-        case Shape::square:
-            return {k % 2 ? 4.0 / (PI * k) : 0.0, 0.0};
-        case Shape::triangle:
-            return {k % 2 ? ((k / 2) % 2 ? -8.0 : 8.0) / (PI * PI * k * k) : 0.0, 0.0};
-        case Shape::sine:
-            return {k == 1 ? 1.0 : 0.0, 0.0};
+        case Shape::saw: return {(k % 2 ? 2.0 : -2.0) / (PI * k), 0.0};
+        case Shape::square: return {k % 2 ? 4.0 / (PI * k) : 0.0, 0.0};
+        case Shape::triangle: return {k % 2 ? ((k / 2) % 2 ? -8.0 : 8.0) / (PI * PI * k * k) : 0.0, 0.0};
+        case Shape::sine: return {k == 1 ? 1.0 : 0.0, 0.0};
         case Shape::pulse: {
             const double a = std::sin(2 * PI * k * osc.duty) / (PI * k);
             const double b = (1 - std::cos(2 * PI * k * osc.duty)) / (PI * k);
@@ -54,9 +50,9 @@ std::complex<double> lowpass_gain(double h, double cutoff, double resonance) {
 }
 
 struct Partial {
-    uint64_t cycles;   // cycles per loop
-    uint64_t offset;   // start phase in table steps
-    double harmonic;   // frequency in harmonics of the base pitch
+    uint64_t cycles;  // cycles per loop
+    uint64_t offset;  // start phase in table steps
+    double harmonic;  // frequency in harmonics of the base pitch
     std::complex<double> coefficient;
 };
 
@@ -147,7 +143,8 @@ Wave render_tone(const Tone& tone, uint32_t* loop_start, uint32_t* loop_length) 
     }
 
     std::vector<double> table(loop);
-    for (uint64_t i = 0; i < loop; ++i) table[i] = std::sin(2 * PI * static_cast<double>(i) / static_cast<double>(loop));
+    for (uint64_t i = 0; i < loop; ++i)
+        table[i] = std::sin(2 * PI * static_cast<double>(i) / static_cast<double>(loop));
     const uint64_t quarter = loop / 4;
 
     const uint64_t sweep = static_cast<uint64_t>(std::max(tone.sweep_cycles, 0)) * static_cast<uint64_t>(tone.period);
@@ -231,7 +228,8 @@ XmEnvelope make_envelope(const std::vector<EnvelopeStep>& steps, double bpm, int
     const double tick_ms = 2500.0 / bpm;
     for (const EnvelopeStep& st : steps) {
         uint16_t tick = static_cast<uint16_t>(std::lround(st.ms / tick_ms));
-        if (!env.points.empty() && tick <= env.points.back().tick) tick = static_cast<uint16_t>(env.points.back().tick + 1);
+        if (!env.points.empty() && tick <= env.points.back().tick)
+            tick = static_cast<uint16_t>(env.points.back().tick + 1);
         env.points.push_back({tick, static_cast<uint16_t>(std::clamp(st.level, 0, 64))});
     }
     if (!env.points.empty()) env.points.front().tick = 0;

@@ -55,26 +55,26 @@ struct Oscillator {
     Shape shape = Shape::saw;
     int cycle_offset = 0;
     double level = 1.0;
-    double duty = 0.5;     // pulse only
-    uint32_t phase = 0;    // start phase in 1/65536 of a cycle
-    int octave = 0;        // 0 at the base pitch, -1 one octave below
+    double duty = 0.5;   // pulse only
+    uint32_t phase = 0;  // start phase in 1/65536 of a cycle
+    int octave = 0;      // 0 at the base pitch, -1 one octave below
 };
 
 // An additive tone with a resonant four-pole lowpass whose cutoff glides from
 // cutoff_start to cutoff_end over the first sweep_cycles cycles and then
 // stays, so the rest of the wave repeats exactly and is looped.
 struct Tone {
-    int period = 128;       // frames per cycle of the base pitch
-    int base_cycles = 1;    // cycles of the base pitch in one loop
-    int loop_count = 1;     // loops rendered after the sweep (the sample loops the last)
+    int period = 128;     // frames per cycle of the base pitch
+    int base_cycles = 1;  // cycles of the base pitch in one loop
+    int loop_count = 1;   // loops rendered after the sweep (the sample loops the last)
     std::vector<Oscillator> oscillators;
-    int max_harmonic = 60;  // partials above this harmonic of the base pitch are left out
+    int max_harmonic = 60;      // partials above this harmonic of the base pitch are left out
     double cutoff_start = 1e9;  // in harmonics of the base pitch
     double cutoff_end = 1e9;
-    double resonance = 0.0;     // 0 to just under 4
+    double resonance = 0.0;  // 0 to just under 4
     int sweep_cycles = 0;
-    double sweep_shape = 1.0;   // below 1 falls fast at first
-    double drive = 0.0;         // soft saturation after the filter; keeps the loop exact
+    double sweep_shape = 1.0;  // below 1 falls fast at first
+    double drive = 0.0;        // soft saturation after the filter; keeps the loop exact
 };
 
 // Renders the tone; loop_start and loop_length receive the looped frames.
@@ -112,7 +112,7 @@ struct KeyZone {
     int period;    // frames per cycle for the zone's sample
 };
 struct ToneRecipe {
-    Tone tone;              // period and max_harmonic are set per zone
+    Tone tone;                   // period and max_harmonic are set per zone
     double bandwidth = 15000.0;  // highest partial frequency at the zone's top note
 };
 XmInstrument zoned_instrument(const std::string& name, const ToneRecipe& recipe, const std::vector<KeyZone>& zones,

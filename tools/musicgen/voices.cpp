@@ -54,7 +54,8 @@ Wave snare_wave(const SnareVoice& v) {
         const double body = (std::sin(phase1) * 0.75 + std::sin(phase2) * 0.25) * decay(t, v.body_tau);
         const double n = high.process(low.process(noise.next()));
         const double hiss = n * decay(t, v.noise_tau) * onset(t, v.attack);
-        w[i] = static_cast<float>(saturate((body * v.body_level + hiss * v.noise_level * 2.0) * onset(t, 0.0008), v.drive));
+        w[i] = static_cast<float>(
+            saturate((body * v.body_level + hiss * v.noise_level * 2.0) * onset(t, 0.0008), v.drive));
     }
     finish(w, 0.03);
     return w;
@@ -121,7 +122,8 @@ Wave rim_wave(uint32_t seed) {
     Biquad band = Biquad::bandpass(2500, 2.0, DRUM_RATE);
     for (size_t i = 0; i < w.size(); ++i) {
         const double t = static_cast<double>(i) / DRUM_RATE;
-        const double knock = std::sin(2 * PI * 1650 * t) * decay(t, 0.012) + 0.6 * std::sin(2 * PI * 520 * t) * decay(t, 0.02);
+        const double knock =
+            std::sin(2 * PI * 1650 * t) * decay(t, 0.012) + 0.6 * std::sin(2 * PI * 520 * t) * decay(t, 0.02);
         const double snap = band.process(noise.next()) * decay(t, 0.006);
         w[i] = static_cast<float>((knock + 1.5 * snap) * onset(t, 0.0004));
     }
@@ -184,7 +186,8 @@ Wave struck_wave(int period, int attack_cycles, Voice voice, uint32_t* loop_star
 
 Wave piano_wave(const PianoVoice& v, uint32_t* loop_start, uint32_t* loop_length) {
     auto voice = [&v](double theta, double cycles, double left) {
-        const double index = left > 0 ? v.index_end + (v.index_start - v.index_end) * decay(cycles, v.index_tau) : v.index_end;
+        const double index =
+            left > 0 ? v.index_end + (v.index_start - v.index_end) * decay(cycles, v.index_tau) : v.index_end;
         const double tine = v.tine_level * std::sin(v.tine_ratio * theta) * decay(cycles, v.tine_tau) * left;
         return std::sin(theta + index * std::sin(theta)) + 0.15 * std::sin(2 * theta) + tine;
     };

@@ -100,7 +100,7 @@ Wave piano_wave(const PianoVoice& v, uint32_t* loop_start, uint32_t* loop_length
 struct MalletVoice {
     int period = 64;
     double partial4 = 0.35;
-    double partial4_tau = 60;   // cycles
+    double partial4_tau = 60;  // cycles
     double partial10 = 0.12;
     double partial10_tau = 12;
     int attack_cycles = 400;

@@ -47,7 +47,8 @@ void check_envelope(const XmEnvelope& env, const std::string& where) {
         if (i > 0 && env.points[i].tick <= env.points[i - 1].tick) fail(where + " envelope ticks not increasing");
     }
     const int n = static_cast<int>(env.points.size());
-    if (env.sustain >= n || env.loop_start >= n || env.loop_end >= n) fail(where + " envelope point index out of range");
+    if (env.sustain >= n || env.loop_start >= n || env.loop_end >= n)
+        fail(where + " envelope point index out of range");
     if ((env.loop_start < 0) != (env.loop_end < 0) || env.loop_end < env.loop_start)
         fail(where + " envelope loop is incomplete");
 }

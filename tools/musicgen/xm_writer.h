@@ -39,7 +39,9 @@ constexpr uint8_t EX_NOTE_CUT = 0xC0;
 constexpr uint8_t EX_NOTE_DELAY = 0xD0;
 
 // Volume column byte for "set volume" 0 to 64.
-constexpr uint8_t xm_volume(int volume) { return static_cast<uint8_t>(0x10 + (volume < 0 ? 0 : volume > 64 ? 64 : volume)); }
+constexpr uint8_t xm_volume(int volume) {
+    return static_cast<uint8_t>(0x10 + (volume < 0 ? 0 : volume > 64 ? 64 : volume));
+}
 
 // One channel of one row. A zero field is absent.
 struct XmCell {
@@ -93,7 +95,7 @@ struct XmSample {
 
 struct XmInstrument {
     std::string name;
-    std::vector<XmSample> samples;  // 1 to 16
+    std::vector<XmSample> samples;     // 1 to 16
     std::array<uint8_t, 96> keymap{};  // sample index for each note
     XmEnvelope volume_envelope;
     XmEnvelope panning_envelope;

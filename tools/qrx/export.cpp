@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/png_writer.h"
 #include "tools/qrx/archive_reader.h"
 #include "tools/qrx/commands.h"
-#include "common/png_writer.h"
 #include "tools/qrx/report.h"
 #include "tools/qrx/viewer_session.h"
 #include "viewer/graphics/image.h"

@@ -2,13 +2,13 @@
 // or to NAME in the working directory. An entry name is never allowed to
 // choose a place of its own: without OUT (or with OUT a directory) NAME must
 // be a plain file name, so "../x" or "a/b" cannot reach outside.
-#include <string>
 #include <sys/stat.h>
+#include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "tools/qrx/archive_reader.h"
 #include "tools/qrx/commands.h"
-#include "common/file_io.h"
 #include "tools/qrx/report.h"
 
 namespace {
@@ -36,8 +36,8 @@ int qrx_extract(int argc, char** argv) {
         out_path = argv[2];
     } else {
         if (!is_plain_file_name(name))
-            return report_failure(argv[0], "the entry name \"" + name +
-                                               "\" is not a plain file name; give the file to write as OUT");
+            return report_failure(
+                argv[0], "the entry name \"" + name + "\" is not a plain file name; give the file to write as OUT");
         out_path = argc == 3 ? std::string(argv[2]) + "/" + name : name;
     }
 

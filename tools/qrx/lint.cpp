@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/file_io.h"
 #include "platform/module_stream.h"
 #include "tools/qrx/archive_reader.h"
 #include "tools/qrx/commands.h"
-#include "common/file_io.h"
 #include "tools/qrx/report.h"
 #include "tools/qrx/viewer_session.h"
 #include "viewer/graphics/jpeg.h"
@@ -115,17 +115,15 @@ private:
         const PcxFormat format = pcx_format_of(bytes.data(), bytes.size());
         const int32_t width = slot.max_width, height = slot.max_height;
         switch (check_pcx_format(format, width, height)) {
-            case PcxFault::none:
-                break;
-            case PcxFault::not_256_colour:
-                return fail(slot.name, not_256_colour_reason(format));
+            case PcxFault::none: break;
+            case PcxFault::not_256_colour: return fail(slot.name, not_256_colour_reason(format));
             case PcxFault::wrong_size:
                 return fail(slot.name, "the picture is " + size_text(format.width, format.height) +
                                            "; its screen needs " + needed_size(slot));
         }
         std::vector<uint8_t> indices(static_cast<size_t>(width) * height + 4096);
-        const size_t decoded = decode_pcx_bytes(bytes.data(), bytes.size(), width, height, indices.data(),
-                                                indices.size());
+        const size_t decoded =
+            decode_pcx_bytes(bytes.data(), bytes.size(), width, height, indices.data(), indices.size());
         if (decoded < static_cast<size_t>(width) * height)
             fail(slot.name, "its pixel data ends after " + std::to_string(decoded) + " of " +
                                 std::to_string(static_cast<size_t>(width) * height) + " pixels");
@@ -141,8 +139,8 @@ private:
             return fail(slot.name, "not a JPEG picture the viewer can read: " + diagnostics.error);
         if (width < static_cast<uint32_t>(slot.min_width) || width > static_cast<uint32_t>(slot.max_width) ||
             height < static_cast<uint32_t>(slot.min_height) || height > static_cast<uint32_t>(slot.max_height))
-            return fail(slot.name, "the picture is " + size_text(width, height) + "; its screen needs " +
-                                       needed_size(slot));
+            return fail(slot.name,
+                        "the picture is " + size_text(width, height) + "; its screen needs " + needed_size(slot));
         check_jpeg_decoding(slot.name, entry);
     }
 

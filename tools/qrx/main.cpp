@@ -93,15 +93,17 @@ void print_indented(const char* text, const char* indent) {
 }
 
 void print_help() {
-    std::printf("usage: qrx COMMAND ARGUMENTS...\n\n"
-                "The issue maker's tool for quorlix6.qrx archives.\n\ncommands:\n");
+    std::printf(
+        "usage: qrx COMMAND ARGUMENTS...\n\n"
+        "The issue maker's tool for quorlix6.qrx archives.\n\ncommands:\n");
     for (const Command& command : commands) {
         std::printf("  qrx %s\n", command.synopsis);
         print_indented(command.summary, "      ");
     }
-    std::printf("\n'qrx COMMAND --help' shows one command's arguments and an example;\n"
-                "'qrx --version' the version.\n"
-                "Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+    std::printf(
+        "\n'qrx COMMAND --help' shows one command's arguments and an example;\n"
+        "'qrx --version' the version.\n"
+        "Exit status: 0 success, 1 failure, 2 wrong usage.\n");
 }
 
 void print_command_help(const Command& command) {

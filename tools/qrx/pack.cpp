@@ -1,14 +1,14 @@
 // qrx pack OUT.qrx FILE...: one entry per file, named by the file's name, in
 // the order given, with the data right after the directory in the same order.
+#include <sys/stat.h>
 #include <cstdint>
 #include <cstdio>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
-#include "tools/qrx/commands.h"
 #include "common/file_io.h"
+#include "tools/qrx/commands.h"
 #include "tools/qrx/report.h"
 #include "viewer/graphics/archive.h"
 
@@ -79,7 +79,8 @@ int qrx_pack(int argc, char** argv) {
             return report_failure(source.path, "the entry name is " + std::to_string(source.name.size()) +
                                                    " bytes long; names have at most 255");
         struct stat info {};
-        if (stat(source.path.c_str(), &info) != 0) return report_failure(source.path, "cannot open: " + system_error_text());
+        if (stat(source.path.c_str(), &info) != 0)
+            return report_failure(source.path, "cannot open: " + system_error_text());
         if (!S_ISREG(info.st_mode)) return report_failure(source.path, "not a regular file");
         if (!names.insert(source.name).second)
             return report_failure(source.path, "a second entry named \"" + source.name + "\" would never be found");
@@ -94,8 +95,8 @@ int qrx_pack(int argc, char** argv) {
     uint64_t offset = total;
     for (const Source& source : sources) {
         if (offset + source.size >= MAX_ARCHIVE_BYTES)
-            return report_failure(out_path, "the archive would reach 2 GiB (offsets are 31-bit); " + source.path +
-                                                " does not fit");
+            return report_failure(
+                out_path, "the archive would reach 2 GiB (offsets are 31-bit); " + source.path + " does not fit");
         put_u32(directory, static_cast<uint32_t>(source.name.size()));
         directory.insert(directory.end(), source.name.begin(), source.name.end());
         put_u32(directory, static_cast<uint32_t>(offset));

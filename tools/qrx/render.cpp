@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/qrx/commands.h"
 #include "common/png_writer.h"
+#include "tools/qrx/commands.h"
 #include "tools/qrx/report.h"
 #include "tools/qrx/viewer_session.h"
 #include "viewer/reader/article_viewer.h"
@@ -46,8 +46,7 @@ int qrx_render(int argc, char** argv) {
                                    PAGE_STRIP_WIDTH, VIEW_ROWS);
 
     std::string error;
-    if (!write_png_16(out_path, PAGE_WIDTH * (last_page + 1), VIEW_ROWS, strip.data(), PAGE_STRIP_WIDTH, layout,
-                      error))
+    if (!write_png_16(out_path, PAGE_WIDTH * (last_page + 1), VIEW_ROWS, strip.data(), PAGE_STRIP_WIDTH, layout, error))
         return report_failure(out_path, error);
     return 0;
 }

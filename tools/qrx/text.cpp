@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/qrx/commands.h"
 #include "common/file_io.h"
+#include "tools/qrx/commands.h"
 #include "tools/qrx/issue_text.h"
 #include "tools/qrx/report.h"
 
@@ -44,7 +44,8 @@ bool article_to_latin1(const std::vector<uint8_t>& utf8, std::vector<uint8_t>& o
         }
         if (b == '\r') return fail("a carriage return without a line feed");
         if (b == '\t') return fail("a tab character (the article reader takes it for <left>); write <tab>");
-        if (b < 0x20) return fail("control character " + code_point_name(b) + " (the article reader takes it for a code)");
+        if (b < 0x20)
+            return fail("control character " + code_point_name(b) + " (the article reader takes it for a code)");
         if (b < 0x80) {
             out.push_back(b);
             ++i;

@@ -61,8 +61,7 @@ DirectoryFault read_records(int fd, int64_t file_size, int32_t count, ArchiveDir
         if (!read_exact(fd, entry.name, static_cast<size_t>(length))) return DirectoryFault::damaged;
         if (!read_int32(fd, entry.offset) || !read_int32(fd, entry.size)) return DirectoryFault::damaged;
         position += length + 8;
-        if (entry.offset < 0 || entry.size < 0 ||
-            static_cast<int64_t>(entry.offset) + entry.size > file_size) {
+        if (entry.offset < 0 || entry.size < 0 || static_cast<int64_t>(entry.offset) + entry.size > file_size) {
             return DirectoryFault::damaged;
         }
     }

@@ -76,12 +76,9 @@ const ArchiveEntry& require_pcx_entry(const char* name, int32_t width, int32_t h
     const ArchiveEntry& entry = require_archive_entry(name);
     if (entry.size < PCX_HEADER_AND_PALETTE) cannot_read(name);
     switch (check_pcx_format(read_pcx_format(archive_path, entry.offset, entry.size), width, height)) {
-        case PcxFault::none:
-            break;
-        case PcxFault::not_256_colour:
-            not_256_colour(name);
-        case PcxFault::wrong_size:
-            wrong_size(name);
+        case PcxFault::none: break;
+        case PcxFault::not_256_colour: not_256_colour(name);
+        case PcxFault::wrong_size: wrong_size(name);
     }
     return entry;
 }
@@ -112,6 +109,5 @@ void load_picture(Image& image, const PictureSlot& slot) {
 }
 
 void decode_jpeg_picture_bgr(const PictureSlot& slot, uint8_t* buffer, size_t capacity, const char* name) {
-    decode_jpeg_entry_bgr(name ? name : slot.name, slot.max_width, slot.min_height, slot.max_height, buffer,
-                          capacity);
+    decode_jpeg_entry_bgr(name ? name : slot.name, slot.max_width, slot.min_height, slot.max_height, buffer, capacity);
 }

@@ -24,8 +24,8 @@ inline void blit_with(const Image& image, int32_t x, int32_t y, int32_t pitch, u
     const int32_t w = image.width();
     const int32_t h = image.height();
     const uint16_t* s = image.pixels();
-    auto* row = reinterpret_cast<uint8_t*>(destination) + static_cast<ptrdiff_t>(y) * pitch +
-                static_cast<ptrdiff_t>(x) * 2;
+    auto* row =
+        reinterpret_cast<uint8_t*>(destination) + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(x) * 2;
     for (int32_t j = 0; j < h; ++j, row += pitch, s += w) {
         auto* d = reinterpret_cast<uint16_t*>(row);
         for (int32_t i = 0; i < w; ++i) d[i] = op(s[i], d[i]);
@@ -52,8 +52,8 @@ inline uint16_t add_555(uint32_t s, uint32_t d) {
 }
 
 // Takes `mask` bits from the source and the rest from the destination.
-inline void blit_channel(const Image& image, int32_t x, int32_t y, int32_t pitch, uint16_t* destination,
-                         uint16_t mask, uint16_t keep) {
+inline void blit_channel(const Image& image, int32_t x, int32_t y, int32_t pitch, uint16_t* destination, uint16_t mask,
+                         uint16_t keep) {
     blit_with(image, x, y, pitch, destination,
               [mask, keep](uint16_t s, uint16_t d) { return static_cast<uint16_t>((s & mask) | (d & keep)); });
 }
@@ -149,8 +149,7 @@ void Image::allocate(int32_t width, int32_t height) {
     std::memcpy(block_ + 4, &height, 4);
 }
 
-void Image::cut_from_sheet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sheet_pitch,
-                           const uint16_t* sheet) {
+void Image::cut_from_sheet(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t sheet_pitch, const uint16_t* sheet) {
     allocate(x2 - x1 + 1, y2 - y1 + 1);
     if (empty()) return;
     const int32_t w = width();

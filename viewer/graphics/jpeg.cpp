@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 static_assert(JPEG_LIB_VERSION == 62, "the viewer decodes through the version 62 interface");
 
@@ -177,7 +177,6 @@ bool decode_jpeg_bgr(const char* path, int32_t offset, uint8_t* buffer, size_t c
 }
 
 bool decode_jpeg_rows(const char* path, int32_t offset, JpegRowSink sink, void* context) {
-    return decode_rows(path, offset, [&](uint32_t y, const uint8_t* rgb, uint32_t width) {
-        return sink(context, y, rgb, width);
-    });
+    return decode_rows(path, offset,
+                       [&](uint32_t y, const uint8_t* rgb, uint32_t width) { return sink(context, y, rgb, width); });
 }

@@ -114,8 +114,8 @@ size_t decode_pcx_bytes(const uint8_t* entry, size_t size, int32_t width, int32_
     return out;
 }
 
-size_t decode_pcx_entry(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
-                        uint8_t* indices, size_t capacity) {
+size_t decode_pcx_entry(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size, uint8_t* indices,
+                        size_t capacity) {
     std::vector<uint8_t> entry = read_entry(path, offset, size);
     return decode_pcx_bytes(entry.data(), entry.size(), width, height, indices, capacity);
 }

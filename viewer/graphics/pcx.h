@@ -18,7 +18,7 @@ struct PcxFormat {
     uint8_t bits = 0;
     uint8_t planes = 0;
     uint8_t palette_marker = 0;
-    int32_t width = 0;   // of the header's window; 0 when it is empty
+    int32_t width = 0;  // of the header's window; 0 when it is empty
     int32_t height = 0;
 };
 
@@ -34,8 +34,8 @@ PcxFault check_pcx_format(const PcxFormat& format, int32_t width, int32_t height
 // (data that ends early leaves the rest at index 0) and never writes beyond
 // `capacity`. Returns the number of bytes the data decoded to (at most
 // `capacity`; fewer than width x height when the data ends early).
-size_t decode_pcx_entry(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size,
-                        uint8_t* indices, size_t capacity);
+size_t decode_pcx_entry(const char* path, int32_t width, int32_t height, int32_t offset, int32_t size, uint8_t* indices,
+                        size_t capacity);
 // The same decoder over bytes already in memory (the whole entry).
 size_t decode_pcx_bytes(const uint8_t* entry, size_t size, int32_t width, int32_t height, uint8_t* indices,
                         size_t capacity);

@@ -100,8 +100,8 @@ inline const uint8_t* window_row(const void* source, uint32_t row, int32_t x, ui
            static_cast<ptrdiff_t>(x) * 2;
 }
 
-void add_window(uint32_t rows, int32_t x, size_t bytes, uint32_t row_bytes, uint32_t source_pitch,
-                const void* source, const void* backdrop, void* destination) {
+void add_window(uint32_t rows, int32_t x, size_t bytes, uint32_t row_bytes, uint32_t source_pitch, const void* source,
+                const void* backdrop, void* destination) {
     const auto* back = static_cast<const uint8_t*>(backdrop);
     auto* out = static_cast<uint8_t*>(destination);
     for (uint32_t r = 0; r < rows; ++r) {

@@ -53,10 +53,8 @@ inline uint16_t half_pixel(uint16_t p) {
 
 // Mixes the box x1 <= x < x2, y1 <= y < y2 50/50 with `colour` (packed in the
 // same layout): each pixel becomes its half plus the colour's half.
-void half_mix_box_565(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch,
-                      uint16_t* buffer);
-void half_mix_box_555(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch,
-                      uint16_t* buffer);
+void half_mix_box_565(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer);
+void half_mix_box_555(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer);
 void half_mix_box(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint16_t colour, int32_t pitch, uint16_t* buffer);
 
 // Region operations: rows x row_bytes bytes, processed as 32-bit words (or

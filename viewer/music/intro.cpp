@@ -17,7 +17,7 @@ constexpr int32_t SOURCE_HEIGHT = intro_picture.max_height;
 constexpr size_t SOURCE_PIXELS = static_cast<size_t>(SOURCE_WIDTH) * SOURCE_HEIGHT;
 constexpr int32_t PICTURE_TOP = 40;
 constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
-constexpr int FADE_STEPS = 64;   // two frames a level
+constexpr int FADE_STEPS = 64;  // two frames a level
 constexpr int HOLD_FRAMES = 32;
 
 template <uint16_t (*pack)(uint8_t, uint8_t, uint8_t), uint16_t MASK>

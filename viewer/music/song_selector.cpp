@@ -21,7 +21,6 @@ constexpr int32_t COLUMN_WIDTH = 213;
 constexpr size_t STRIP_PIXELS = static_cast<size_t>(FRAME_WIDTH) * STRIP_ROWS;
 constexpr int32_t GREY = 192;
 
-
 // The selector's buffers and state for one run.
 struct Selector {
     std::vector<uint16_t> panel = std::vector<uint16_t>(STRIP_PIXELS);

@@ -45,8 +45,8 @@ void slide(int32_t first_page, int32_t target, int32_t last_page) {
 
 int32_t resting_dot(int32_t first_page, int32_t last_page) {
     if (last_page <= 1) return -1;
-    return DOT_LEFT + static_cast<int32_t>(
-                          static_cast<float>(static_cast<double>(first_page) / (last_page - 1) * DOT_TRAVEL));
+    return DOT_LEFT +
+           static_cast<int32_t>(static_cast<float>(static_cast<double>(first_page) / (last_page - 1) * DOT_TRAVEL));
 }
 
 void draw_article_frame(int32_t view_x, int32_t dot) {

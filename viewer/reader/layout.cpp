@@ -84,9 +84,9 @@ public:
 
 struct BreakCandidate {
     bool set = false;
-    int32_t count = 0;   // characters before the cut
-    int32_t width = 0;   // their width
-    size_t next = 0;     // where the next line would begin
+    int32_t count = 0;  // characters before the cut
+    int32_t width = 0;  // their width
+    size_t next = 0;    // where the next line would begin
 };
 
 enum class LineEnd { end_of_text, hard_break, overflow, eol };
@@ -134,8 +134,8 @@ private:
     BreakCandidate candidate_;
 
     uint8_t style_byte() const {
-        return static_cast<uint8_t>((white_ ? STYLE_WHITE : 0) | (blue_ ? STYLE_BLUE : 0) |
-                                    (green_ ? STYLE_GREEN : 0) | (red_ ? STYLE_RED : 0) | (bold_ ? STYLE_BOLD : 0));
+        return static_cast<uint8_t>((white_ ? STYLE_WHITE : 0) | (blue_ ? STYLE_BLUE : 0) | (green_ ? STYLE_GREEN : 0) |
+                                    (red_ ? STYLE_RED : 0) | (bold_ ? STYLE_BOLD : 0));
     }
 
     int32_t advance(uint8_t c) const { return font_table[font_]->glyphs[c].width() + font_; }
@@ -211,8 +211,8 @@ private:
     // picture, or a code with no picture behind it); false when the picture
     // takes the whole room and the line ends with a hard break.
     bool place_picture() {
-        const auto k = static_cast<int32_t>(
-            std::lower_bound(picture_codes_.begin(), picture_codes_.end(), pos_) - picture_codes_.begin());
+        const auto k = static_cast<int32_t>(std::lower_bound(picture_codes_.begin(), picture_codes_.end(), pos_) -
+                                            picture_codes_.begin());
         if (k >= article_image_count) {
             ++pos_;
             return true;
@@ -346,9 +346,7 @@ private:
                 cut = count_ > 0 && line.chars[count_ - 1] == ' ' && candidate_.set;
                 line.length = cut ? candidate_.count : count_;
                 break;
-            case LineEnd::hard_break:
-                line.length = count_;
-                break;
+            case LineEnd::hard_break: line.length = count_; break;
             case LineEnd::overflow:
                 // Without a candidate a word wider than the room is split; the
                 // next line begins at the first byte not consumed.

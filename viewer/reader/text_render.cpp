@@ -36,8 +36,8 @@ void draw_article_image(int32_t k, int32_t x, int32_t y, int32_t pitch, uint16_t
     draw_article_image_clipped(k, x, y, pitch, destination, VIEW_WIDTH, VIEW_ROWS);
 }
 
-void draw_article_image_clipped(int32_t k, int32_t x, int32_t y, int32_t pitch, uint16_t* destination,
-                                int32_t columns, int32_t rows) {
+void draw_article_image_clipped(int32_t k, int32_t x, int32_t y, int32_t pitch, uint16_t* destination, int32_t columns,
+                                int32_t rows) {
     const ArticleImage& picture = article_images[k];
     // The picture's columns c whose destination column x + c lies inside.
     const int64_t first = std::max<int64_t>(0, -static_cast<int64_t>(x));

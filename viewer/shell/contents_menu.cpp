@@ -23,11 +23,10 @@ float scroll_speed = 0.0f;
 namespace {
 
 constexpr uint32_t LIST_ROWS = 2000;
-constexpr int32_t LIST_TOP = 165;       // buffer row of table row 0
+constexpr int32_t LIST_TOP = 165;  // buffer row of table row 0
 constexpr int32_t ROW_HEIGHT = 60;
 constexpr float SCROLL_END = 1520.0f;
 constexpr size_t PICTURE_BYTES = 921600;  // 640 x 480 x 3
-
 
 // The row the last visit returned; a visit that opens with Return already
 // held returns it again (row 1, the first article, before any visit).
@@ -97,11 +96,8 @@ void draw_contents_list(int32_t pitch, uint16_t* origin) {
                 draw_keyed(320 - text_width(row.title, 2, 1) / 2, top, 2, row.title, 1, pitch, origin);
                 draw_text(320 - text_width(row.description, 0, 0) / 2, top + 22, 0, row.description, pitch, origin);
                 break;
-            case CONTENTS_PICTURE:
-                draw_picture_row(row, top, picture.data(), pitch, origin);
-                break;
-            default:
-                break;
+            case CONTENTS_PICTURE: draw_picture_row(row, top, picture.data(), pitch, origin); break;
+            default: break;
         }
     }
 }
@@ -122,8 +118,8 @@ int draw_contents_frame(const uint8_t* list, int32_t p) {
 
     // Over the picture row and the headers the bar drops to the next row.
     int32_t bar_y, selected;
-    const bool skip = k < CONTENTS_ROWS &&
-                      (contents_table[k].kind == CONTENTS_HEADER || contents_table[k].kind == CONTENTS_PICTURE);
+    const bool skip =
+        k < CONTENTS_ROWS && (contents_table[k].kind == CONTENTS_HEADER || contents_table[k].kind == CONTENTS_PICTURE);
     if (skip) {
         bar_y = 320 - p % ROW_HEIGHT;
         selected = p + ROW_HEIGHT;

@@ -22,7 +22,8 @@ bool primary_created = false;
 void copy_rows(uint8_t* surface, int32_t pitch) {
     const uint8_t* src = reinterpret_cast<const uint8_t*>(frame_buffer);
     for (int r = 0; r < FRAME_HEIGHT; ++r)
-        std::memcpy(surface + static_cast<ptrdiff_t>(r) * pitch, src + static_cast<size_t>(r) * FRAME_PITCH, FRAME_PITCH);
+        std::memcpy(surface + static_cast<ptrdiff_t>(r) * pitch, src + static_cast<size_t>(r) * FRAME_PITCH,
+                    FRAME_PITCH);
 }
 
 // A fatal error gives the desktop its mode back first, while the display

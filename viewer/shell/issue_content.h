@@ -12,7 +12,7 @@ enum ContentsKind : int32_t {
 
 struct ContentsRow {
     int32_t kind;
-    const char* file;         // article entry, or the picture row's JPEG
+    const char* file;  // article entry, or the picture row's JPEG
     const char* title;
     const char* author;       // article rows: begins with ":"
     const char* description;  // null in the picture row

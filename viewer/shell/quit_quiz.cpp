@@ -15,8 +15,7 @@
 
 namespace {
 
-constexpr int PANEL_X = 170, PANEL_Y = 160, PANEL_W = quiz_picture.max_width,
-              PANEL_H = quiz_picture.max_height;
+constexpr int PANEL_X = 170, PANEL_Y = 160, PANEL_W = quiz_picture.max_width, PANEL_H = quiz_picture.max_height;
 constexpr size_t PICTURE_BYTES = PANEL_W * PANEL_H * 3;
 
 constexpr int32_t BAR_ROWS = 22;

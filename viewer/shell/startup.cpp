@@ -84,8 +84,7 @@ int viewer_main() {
         case 2:
             if (!start_music()) return 0;
             break;
-        case 3:
-            break;
+        case 3: break;
         default:
             sys_message_box("Incorrect sampling rate", "Du er sannsynligvis homofil", MB_OK, 0,
                             advice_bad_sample_rate(settings_path).c_str());
