@@ -2,8 +2,9 @@
 # The tree's lint: formatting (clang-format, check only), a small agreed set
 # of cppcheck checks, and no extern declarations in .cpp files (a .cpp reaches
 # another file's globals through that file's header). Exits 1 on any finding.
+#   lint.sh [TREE]   a git work tree, this one by default
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "${1:-$(dirname "$0")/..}"
 
 status=0
 mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
@@ -19,13 +20,16 @@ echo "lint: cppcheck"
 # whose EM_JS blocks hold JavaScript (its C++ is compiled with every warning
 # as an error by the browser build); functions nothing in the programs calls,
 # over the programs' own sources (the few kept for the tests say so inline).
-if ! cppcheck -q --std=c++20 --library=googletest --enable=warning,performance,portability \
-    --inline-suppr --error-exitcode=1 -I . -j "$(nproc)" -i platform/web \
-    common viewer platform configurator tools tests bench fuzz; then
+present() { for d in "$@"; do [ -d "$d" ] && echo "$d"; done; }
+mapfile -t everywhere < <(present common viewer platform configurator tools tests bench fuzz)
+mapfile -t programs < <(present common viewer platform/sdl configurator tools)
+if [ ${#everywhere[@]} -gt 0 ] && ! cppcheck -q --std=c++20 --library=googletest \
+    --enable=warning,performance,portability --inline-suppr --error-exitcode=1 -I . -j "$(nproc)" \
+    -i platform/web "${everywhere[@]}"; then
   status=1
 fi
-if ! cppcheck -q --std=c++20 --enable=unusedFunction --inline-suppr --error-exitcode=1 -I . \
-    common viewer platform/sdl configurator tools; then
+if [ ${#programs[@]} -gt 0 ] && ! cppcheck -q --std=c++20 --enable=unusedFunction --inline-suppr \
+    --error-exitcode=1 -I . "${programs[@]}"; then
   status=1
 fi
 
