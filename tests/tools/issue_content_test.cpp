@@ -3,8 +3,9 @@
 // blue, which over the halved backdrop cannot be read; no retired crew handle
 // appears in an article, in the tables built into the viewer or in a song as
 // a player shows it; the songs name the crew's tracker, not one of the
-// programs that generate the issue; and no inline picture is used so often
-// that it reads as filler.
+// programs that generate the issue; the contents and the song selector name
+// the writers and the titles the articles and songs carry; and no inline
+// picture is used so often that it reads as filler.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -122,19 +123,24 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// The retired handle standing as a word of `text` (case aside), or "".
-std::string retired_handle_in(const std::string& text) {
-    const std::string lower = lowered(text);
+// Whether `word` stands as a word of `text`, case aside.
+bool has_word(const std::string& text, const std::string& word) {
+    const std::string lower = lowered(text), wanted = lowered(word);
     // Letters and digits, Latin-1 letters included, join a word.
     auto joins = [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0xC0;
     };
-    for (const std::string handle : RETIRED_HANDLES) {
-        for (size_t at = lower.find(handle); at != std::string::npos; at = lower.find(handle, at + 1)) {
-            const size_t end = at + handle.size();
-            if ((at == 0 || !joins(lower[at - 1])) && (end == lower.size() || !joins(lower[end]))) return handle;
-        }
+    for (size_t at = lower.find(wanted); at != std::string::npos; at = lower.find(wanted, at + 1)) {
+        const size_t end = at + wanted.size();
+        if ((at == 0 || !joins(lower[at - 1])) && (end == lower.size() || !joins(lower[end]))) return true;
     }
+    return false;
+}
+
+// The retired handle standing as a word of `text` (case aside), or "".
+std::string retired_handle_in(const std::string& text) {
+    for (const std::string handle : RETIRED_HANDLES)
+        if (has_word(text, handle)) return handle;
     return "";
 }
 
@@ -178,16 +184,47 @@ std::string text_of_player(const char* text) {
     return out;
 }
 
+std::unique_ptr<openmpt_module, void (*)(openmpt_module*)> open_module(const Bytes& bytes) {
+    return {openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr),
+            openmpt_module_destroy};
+}
+
+// The contents name each article's writers as the article itself does
+// (a lower-case author, like "the readers", is a description, not a
+// handle), and the song selector shows each song's own title.
+TEST(IssueTables, TheContentsAndSongTablesNameWhatTheArticlesAndSongsHold) {
+    const std::vector<ArticleText> articles = article_texts();
+    for (const ContentsRow& row : contents_table) {
+        if (row.kind != CONTENTS_ARTICLE) continue;
+        std::string text;
+        for (const ArticleText& a : articles)
+            if (a.file == row.file) text = a.text;
+        std::string authors = row.author;
+        ASSERT_EQ(authors.rfind(':', 0), 0u) << row.file << ": " << authors;
+        authors.erase(0, 1);
+        if (std::islower(static_cast<unsigned char>(authors[0]))) continue;
+        for (size_t from = 0; from <= authors.size();) {
+            const size_t and_at = authors.find(" & ", from);
+            const std::string name = authors.substr(from, and_at - from);
+            EXPECT_TRUE(has_word(text, name)) << row.file << " does not name " << name;
+            from = and_at == std::string::npos ? authors.size() + 1 : and_at + 3;
+        }
+    }
+    for (const SongEntry& song : song_table) {
+        const auto module = open_module(read_bytes(issue_dir + "/" + song.module_file));
+        ASSERT_NE(module.get(), nullptr) << song.module_file;
+        EXPECT_EQ(text_of_player(openmpt_module_get_metadata(module.get(), "title")), song.title) << song.module_file;
+    }
+}
+
 // What a player shows of each song: the title, the tracker it was saved
 // with, every instrument's and sample's name.
 TEST(IssueNames, TheSongsUseNoRetiredHandleAndNameNoProgramOfOurs) {
     for (const SongEntry& song : song_table) {
         const Bytes bytes = read_bytes(issue_dir + "/" + song.module_file);
         ASSERT_FALSE(bytes.empty()) << song.module_file << " is missing";
-        const std::unique_ptr<openmpt_module, void (*)(openmpt_module*)> module(
-            openmpt_module_create_from_memory2(bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                               nullptr, nullptr),
-            openmpt_module_destroy);
+        const auto module = open_module(bytes);
         openmpt_module* mod = module.get();
         ASSERT_NE(mod, nullptr) << song.module_file;
         std::vector<std::string> names = {text_of_player(openmpt_module_get_metadata(mod, "title"))};
