@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/error_log.h"
+
 Settings settings;
 const char* const settings_path = "qrx.cfg";
 
@@ -98,6 +100,9 @@ void save_settings() {
     reported = true;
     const int error = errno;
     char folder[PATH_MAX];
-    std::fprintf(stderr, "configurator: cannot write %s in %s: %s; the settings were not saved\n", settings_path,
-                 ::getcwd(folder, sizeof folder) ? folder : "the working folder", std::strerror(error));
+    const std::string report = std::string("configurator: cannot write ") + settings_path + " in " +
+                               (::getcwd(folder, sizeof folder) ? folder : "the working folder") + ": " +
+                               std::strerror(error) + "; the settings were not saved\n";
+    std::fputs(report.c_str(), stderr);
+    keep_in_error_log(report);
 }

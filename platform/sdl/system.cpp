@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/error_log.h"
 #include "platform/latin1.h"
 #include "platform/sdl/sdl_backend.h"
 
@@ -85,17 +86,6 @@ private:
     struct sigaction saved_int_ {};
     struct sigaction saved_term_ {};
 };
-
-// A message nobody could see goes to the error log the launcher names for a
-// start from the desktop, where standard error is read by no one.
-void write_error_log(const std::string& report) {
-    const char* path = SDL_getenv("QUORLIX6_ERROR_LOG");
-    if (path == nullptr || *path == '\0') return;
-    std::FILE* log = std::fopen(path, "w");
-    if (log == nullptr) return;
-    std::fputs(report.c_str(), log);
-    std::fclose(log);
-}
 
 bool driver_is_headless(const char* name) {
     return name && (SDL_strcasecmp(name, "dummy") == 0 || SDL_strcasecmp(name, "offscreen") == 0);
@@ -187,7 +177,7 @@ void sys_message_box(const char* text, const char* caption, uint32_t style, int 
                                          nullptr) == 0;
         if (!shown) std::fprintf(stderr, "video: the message box could not be shown: %s\n", SDL_GetError());
     }
-    if (!shown) write_error_log(report);
+    if (!shown) keep_in_error_log(report);
 }
 
 void sys_show_cursor(bool show) {
