@@ -19,6 +19,13 @@ std::string temporary_template(const std::string& path) {
     return directory + "." + base + ".part-XXXXXX";
 }
 
+// The folder the path names a file in ("." for a bare name).
+std::string folder_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 mode_t creation_mode() {
     mode_t mask = umask(0);
     umask(mask);
@@ -36,8 +43,15 @@ bool ReplacingFile::open(const std::string& path, std::string& error) {
     std::string name = temporary_template(path);
     int fd = mkstemp(name.data());
     if (fd < 0) {
-        error = errno == ENOENT ? std::string("its folder does not exist")
-                                : "cannot create a file in its folder: " + system_error_text();
+        // A folder can refuse a new file with "no such file" too (/proc).
+        const int cause = errno;
+        struct stat folder {};
+        if (cause == ENOENT && stat(folder_of(path).c_str(), &folder) != 0) {
+            error = "its folder does not exist";
+        } else {
+            errno = cause;
+            error = "cannot create a file in its folder: " + system_error_text();
+        }
         return false;
     }
     fchmod(fd, creation_mode());

@@ -101,6 +101,10 @@ TEST_F(QrxProgram, EveryErrorLineBeginsWithQrxAndNamesWhatAndWhy) {
         {{"extract", "issue.qrx", "b.txt"}, "qrx: issue.qrx: no entry named \"b.txt\""},
         {{"extract", "issue.qrx", "a.txt", "no/such/folder/a.txt"},
          "qrx: no/such/folder/a.txt: its folder does not exist"},
+        // A folder that is there but takes no new file, with the same error
+        // number as a missing one.
+        {{"extract", "issue.qrx", "a.txt", "/proc/a.txt"},
+         "qrx: /proc/a.txt: cannot create a file in its folder: No such file or directory"},
         {{"export", "issue.qrx", "planar.pcx", "p.png"},
          "qrx: issue.qrx: planar.pcx: not a 256-colour PCX (1 bit in 4 planes); the viewer reads 8 bits in one plane"},
         {{"export", "issue.qrx", "a.txt", "p.png"}, "qrx: issue.qrx: a.txt: neither a JPEG nor a PCX picture"},
