@@ -89,6 +89,20 @@ echo "ok   close request ends the viewer with status 0"
 [ "$(snapshot)" = "$before" ] || fail "files under the prefix changed"
 echo "ok   nothing under the prefix was written"
 
+# The launcher hands its options to the viewer; asking for the version or
+# the usage opens no settings dialog first, even before the first run.
+fresh=$home/fresh
+out=$(HOME=$home XDG_DATA_HOME=$fresh "$root/bin/quorlix6" --version 2>/dev/null) || fail "quorlix6 --version: status $?: $out"
+[ "$out" = "viewer (Quorlix issue six) 6.0" ] || fail "quorlix6 --version said '$out'"
+out=$(HOME=$home XDG_DATA_HOME=$fresh "$root/bin/quorlix6" --help 2>/dev/null) || fail "quorlix6 --help: status $?"
+grep -q -- '--integer-scale' <<<"$out" || fail "quorlix6 --help gave no usage: $out"
+[ ! -e "$fresh/quorlix6/qrx.cfg" ] || fail "quorlix6 --help or --version wrote a settings file"
+err=$(HOME=$home XDG_DATA_HOME=$data "$root/bin/quorlix6" --window --bogus 2>&1 >/dev/null)
+status=$?
+[ "$status" -eq 2 ] && grep -q -- 'unknown option --bogus' <<<"$err" ||
+    fail "quorlix6 --window --bogus: status $status, $err"
+echo "ok   the launcher passes its options to the viewer"
+
 # A per-user folder that cannot be made: one line that says which and what
 # to do, no raw error of mkdir.
 err=$(HOME=$home XDG_DATA_HOME=/dev/null/data "$root/bin/quorlix6" 2>&1 >/dev/null)

@@ -2,9 +2,10 @@
 # The real viewer on a 1920 x 1080 X screen without a graphics card: 60
 # frames a second in the contents with VSync off and on, the intro's 2.62 s,
 # the processor's share while it sits in the contents, the window of 1280 x
-# 960 and F11 to full screen and back, F12's PNG against the window's
-# pixels, and the command line's help, version and refusal. Frame times
-# come from the viewer's own trace (QRX_TRACE_PRESENTS: one line a present).
+# 960 with its class and icon, F11 to full screen and back, F12's PNG
+# against the window's pixels, and the command line's help, version and
+# refusal. Frame times come from the viewer's own trace (QRX_TRACE_PRESENTS:
+# one line a present).
 set -u
 here=$(dirname "$0")
 issue=${QRX_ISSUE_DIR:?}
@@ -84,6 +85,11 @@ for _ in $(seq 100); do
 done
 window=$(xdotool search --classname quorlix6 | head -1)
 [ -n "$window" ] || fail "no window of class quorlix6"
+# Name and class both quorlix6, as the desktop entry's StartupWMClass says,
+# and an icon of its own.
+props=$(xprop -id "$window" WM_CLASS _NET_WM_ICON | head -c 400)
+grep -q '^WM_CLASS(STRING) = "quorlix6", "quorlix6"$' <<<"$props" || fail "the window's class: $props"
+grep -q '^_NET_WM_ICON(CARDINAL) = ' <<<"$props" || fail "the window carries no icon: $props"
 size() { xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 [ "$(size)" = 1280x960 ] || fail "--window opened $(size), not 1280x960"
 xdotool key F11

@@ -28,7 +28,7 @@ TEST(SdlSound, OnlyTheRemovalOfItsOwnOutputDeviceCounts) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     EXPECT_FALSE(sound_output_lost());  // nothing open yet
 
-    ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+    ASSERT_NE(BASS_Init(-1, 44100, SOUND_INIT_STEREO, 0), 0);
     BASS_Start();
     const SDL_AudioDeviceID mine = sdl_backend::audio_output;
     ASSERT_NE(mine, 0u);
@@ -43,13 +43,13 @@ TEST(SdlSound, OnlyTheRemovalOfItsOwnOutputDeviceCounts) {
     EXPECT_TRUE(sound_output_lost());  // and it stays lost
 
     // The library's calls stay harmless on the lost device.
-    EXPECT_EQ(BASS_MusicLoad(0, "no such module.xm", 0, 0, 261), 0u);
+    EXPECT_EQ(BASS_MusicLoad(0, "no such module.xm", 0, 0, MUSIC_LOAD_LOOPING), 0u);
     BASS_Stop();
     BASS_Free();
     EXPECT_FALSE(sound_output_lost());
 
     // A device opened afresh starts out present.
-    ASSERT_NE(BASS_Init(-1, 44100, 16, 0), 0);
+    ASSERT_NE(BASS_Init(-1, 44100, SOUND_INIT_STEREO, 0), 0);
     EXPECT_FALSE(sound_output_lost());
     BASS_Free();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
