@@ -3,9 +3,6 @@
 // is its line "caption: text" on standard error; exit is the process exit.
 #include "platform/system.h"
 
-#include <time.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,22 +18,6 @@ void sys_message_box(const char* text, const char* caption, uint32_t, int, const
 }
 
 void sys_show_cursor(bool) {}
-
-uint64_t sys_clock_us() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
-}
-
-uint32_t sys_tick_count() { return static_cast<uint32_t>(sys_clock_us() / 1000u); }
-
-void sys_sleep_until_us(uint64_t deadline) {
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(deadline / 1000000u);
-    t.tv_nsec = static_cast<long>(deadline % 1000000u) * 1000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
-}
 
 bool sys_close_requested() { return false; }
 

@@ -1,15 +1,12 @@
 // Window system and process services over SDL2: the hidden window, message
-// boxes (always echoed on standard error), the cursor, ticks and exit.
+// boxes (always echoed on standard error), the cursor and exit; the clock
+// is platform/monotonic_clock.cpp.
 #include "platform/system.h"
-
-#include <time.h>
 
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -182,25 +179,6 @@ void sys_message_box(const char* text, const char* caption, uint32_t style, int 
 
 void sys_show_cursor(bool show) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-}
-
-uint32_t sys_tick_count() {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-uint64_t sys_clock_us() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<uint64_t>(t.tv_sec) * 1000000u + static_cast<uint64_t>(t.tv_nsec) / 1000u;
-}
-
-void sys_sleep_until_us(uint64_t deadline) {
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(deadline / 1000000u);
-    t.tv_nsec = static_cast<long>(deadline % 1000000u) * 1000;
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-    }
 }
 
 bool sys_close_requested() { return sdl_backend::close_requested; }
