@@ -8,14 +8,14 @@
 # libraries, with the native compiler: only the rules are read).
 #
 # Usage: renamed_source.sh SOURCE_DIR [--one-per-folder | FILE...]
-#   by default every tracked C and C++ source, article and CMake include
-#   file; --one-per-folder the first of them in each folder (the suite's
+#   by default every tracked C and C++ source, article, CMake include
+#   file and packaging file; --one-per-folder the first of them in each folder (the suite's
 #   quick run: a guard or a glob is a folder's build rule); FILE... the
 #   given paths, relative to SOURCE_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 shift
-mapfile -t tracked < <(git -C "$source_dir" ls-files '*.cpp' '*.c' 'issue/articles/*.txt' '*.cmake')
+mapfile -t tracked < <(git -C "$source_dir" ls-files '*.cpp' '*.c' 'issue/articles/*.txt' '*.cmake' 'packaging/*')
 if [ "${1:-}" = --one-per-folder ]; then
   mapfile -t files < <(printf '%s\n' "${tracked[@]}" | awk -F/ '{ d = $0; sub("/?[^/]*$", "", d); if (!(d in seen)) { seen[d] = 1; print } }')
 elif [ $# -gt 0 ]; then
