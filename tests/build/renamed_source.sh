@@ -9,9 +9,9 @@
 #
 # Usage: renamed_source.sh SOURCE_DIR [--one-per-folder | FILE...]
 #   by default every tracked C and C++ source, article, CMake include
-#   file and packaging file; --one-per-folder the first of them in each folder (the suite's
-#   quick run: a guard or a glob is a folder's build rule); FILE... the
-#   given paths, relative to SOURCE_DIR
+#   file and packaging file; --one-per-folder the first of them in each
+#   folder (the suite's quick run: a guard or a glob is a folder's build
+#   rule); FILE... the given paths, relative to SOURCE_DIR
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 shift

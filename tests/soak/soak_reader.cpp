@@ -401,12 +401,9 @@ int main(int argc, char** argv) {
         }
     };
 
-    int status;
-    try {
-        status = viewer_main();
-    } catch (const FakeExit& e) {
-        status = e.status;
-    }
+    int status = 0;
+    const qrxtest::FatalEnd end = qrxtest::run_to_end([&] { status = viewer_main(); });
+    if (end.ended) status = end.status;
     const long hwm = status_kb("VmHWM");
     if (status != 0) fail("the viewer ended with status " + std::to_string(status));
     if (!fake.messages.empty()) fail("the viewer showed \"" + fake.messages.front().text + "\"");
