@@ -161,6 +161,25 @@ TEST_F(Selector, ThePanelRisesAndSinksOneRowAFrameAndTheStripIsRestored) {
     EXPECT_EQ(std::memcmp(frame_buffer, before.data(), FRAME_BYTES), 0);
 }
 
+// A key tapped while the panel rises reached no screen: the panel, once up,
+// does not take it for a move. The screen that opened the selector read the
+// keyboard last, just before.
+TEST_F(Selector, ARightTappedWhileThePanelRisesIsNoMove) {
+    open(true, 0);
+    fake.idle_reads_left = 20;  // a selector that goes on reading fails here
+    fake_hold({});
+    read_keyboard();
+    const int opened_at = fake.presents;
+    fake.on_present = [opened_at] {
+        if (fake.presents == opened_at + OPENING / 2) fake_tap(KEY_RIGHT);
+    };
+    press({KEY_RETURN});
+    run_song_selector();
+    EXPECT_TRUE(fake.script.empty());
+    EXPECT_EQ(current_song, 0);
+    EXPECT_TRUE(sound_calls().empty());
+}
+
 TEST_F(Selector, WithoutSoundTheTextsAppearOnlyOnceThePanelIsUp) {
     // The rising and the sinking panel of the same height differ only by the
     // texts: with sound both have them, without sound the rising one lacks them.
