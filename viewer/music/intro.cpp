@@ -20,7 +20,7 @@ constexpr size_t FRAME_PIXELS = static_cast<size_t>(FRAME_WIDTH) * FRAME_HEIGHT;
 constexpr int FADE_STEPS = 64;  // two frames a level
 constexpr int HOLD_FRAMES = 32;
 
-template <uint16_t (*pack)(uint8_t, uint8_t, uint8_t), uint16_t MASK>
+template <uint16_t (*pack)(uint8_t, uint8_t, uint8_t), uint16_t (*half)(uint16_t)>
 void double_picture(const uint8_t* indices, const uint8_t* palette, uint16_t* picture) {
     for (int32_t y = 0; y < SOURCE_HEIGHT; ++y) {
         uint16_t* top = picture + static_cast<size_t>(PICTURE_TOP + 2 * y) * FRAME_WIDTH;
@@ -32,7 +32,7 @@ void double_picture(const uint8_t* indices, const uint8_t* palette, uint16_t* pi
             top[2 * x] = c;
             top[2 * x + 1] = c;
             bottom[2 * x] = c;
-            bottom[2 * x + 1] = static_cast<uint16_t>((c >> 1) & MASK);
+            bottom[2 * x + 1] = half(c);
         }
     }
 }
@@ -46,11 +46,11 @@ void show_faded(const uint16_t* table, int32_t level, const uint16_t* picture) {
 }  // namespace
 
 void double_intro_picture_565(const uint8_t* indices, const uint8_t* palette, uint16_t* picture) {
-    double_picture<pack_rgb565, 0x7BEF>(indices, palette, picture);
+    double_picture<pack_rgb565, half_pixel_565>(indices, palette, picture);
 }
 
 void double_intro_picture_555(const uint8_t* indices, const uint8_t* palette, uint16_t* picture) {
-    double_picture<pack_rgb555, 0x3DEF>(indices, palette, picture);
+    double_picture<pack_rgb555, half_pixel_555>(indices, palette, picture);
 }
 
 void fade_intro_frame(const uint16_t* table, int32_t level, const uint16_t* picture, uint16_t* frame) {
