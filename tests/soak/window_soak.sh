@@ -74,32 +74,50 @@ done
 
 music_ms=$(now_ms)
 
-round_ms=$(awk '$2 == "end" { print $1 }' "$route")
-[ -n "$round_ms" ] || fail "the route has no end"
+[ -n "$(awk '$2 == "end"' "$route")" ] || fail "the route has no end"
+# The route's times are the fake platform's, where a frame's work takes no
+# time; the real viewer falls a little behind wherever a screen is built
+# (the contents list after an article, an article's layout, a song's load).
+# So each press waits for its time after the previous one plus a margin,
+# longer after a press that changes the screen, and Page Up (which only
+# has to reach the top) is held a little longer. A hold of Down, which
+# places the bar, keeps its exact length.
 rounds=0
-stops=()    # wall-clock milliseconds after the music started: F4 presses
-starts=()   # and the start of every round
-round_start=$music_ms
+stops=()   # wall-clock milliseconds after the music started: F4 presses
+plays=()   # and where the route starts a song
+t=$(now_ms) prev_at=0 prev_key="" free=0
 while :; do
-    starts+=($((round_start - music_ms)))
     while read -r at key hold; do
-        [ "$key" = end ] || [ "$key" = play ] && continue
+        if [ "$key" = play ]; then
+            plays+=("$((t + at - prev_at - music_ms)) $hold")
+            continue
+        fi
         kill -0 "$viewer_pid" 2>/dev/null || fail "the viewer ended in round $((rounds + 1))"
-        sleep_until $((round_start + at))
-        [ "$key" = F4 ] && stops+=($(($(now_ms) - music_ms)))
+        case $prev_key in
+            Return | Escape | m | F1 | F2 | F3 | F4 | end) margin=400 ;;
+            *) margin=40 ;;
+        esac
+        next=$((t + at - prev_at + margin))
+        [ "$next" -lt "$free" ] && next=$free
+        t=$next prev_at=$at prev_key=$key
+        [ "$key" = end ] && { prev_at=0; continue; }
+        sleep_until "$t"
+        [ "$key" = F4 ] && stops+=($((t - music_ms)))
         if [ "$hold" -eq 0 ]; then
             xdotool key "$key"
+            free=$t
         else
+            [ "$key" = Page_Up ] && hold=$((hold + 400))
             xdotool keydown "$key"
-            sleep_until $((round_start + at + hold))
+            sleep_until $((t + hold))
             xdotool keyup "$key"
+            free=$((t + hold + 50))
         fi
     done <"$route"
     rounds=$((rounds + 1))
-    round_start=$((round_start + round_ms))
-    sleep_until "$round_start"
-    [ $((round_start - start_ms)) -ge $((seconds * 1000)) ] && break
+    [ $((t - start_ms)) -ge $((seconds * 1000)) ] && break
 done
+sleep 2
 xdotool keydown Control_R Alt_R x
 for _ in $(seq 100); do
     kill -0 "$viewer_pid" 2>/dev/null || break
@@ -120,14 +138,14 @@ read -r first_max later_max samples < <(awk '$1 <= 60 { if ($2 > a) a = $2 } $1 
 growth=$((later_max - first_max))
 
 # Sound. Where the song itself is silent: each song's own silences, placed
-# after every point where a round starts it ("MS LENGTH" on the wall clock).
+# after every point where the route started it ("MS LENGTH" on the wall
+# clock).
 for f in $(awk '$2 == "play" { print $3 }' "$route" | sort -u); do
     "$gaps_tool" --module "$issue/$f" 200 10 | awk -v f="$f" '$1 == "gap" { print f, $2, $3 }'
 done >"$work/own"
-for r in "${starts[@]}"; do
-    awk -v r="$r" 'NR == FNR { own[++k] = $0; next }
-                   $2 == "play" { for (i = 1; i <= k; i++) { split(own[i], g, " ");
-                                  if (g[1] == $3) print r + $1 + g[2], g[3] } }' "$work/own" "$route"
+for p in "${plays[@]}"; do
+    read -r at module <<<"$p"
+    awk -v at="$at" -v m="$module" '$1 == m { print at + $2, $3 }' "$work/own"
 done >"$work/expected"
 # The recording's clock runs a little off the wall clock; its times are
 # scaled to the wall clock's. A gap is excused when it lies within a second
