@@ -4,6 +4,7 @@
 # qrx.cfg. Needs QRX_ISSUE_DIR and QRX_BINARY_DIR in the environment.
 
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 
 CONFIGURATOR="${QRX_ISSUE_DIR:?QRX_ISSUE_DIR not set}/configurator"
 CLOSE_WINDOW="${QRX_BINARY_DIR:?QRX_BINARY_DIR not set}/tests/qrx_close_window"
@@ -11,7 +12,6 @@ SCREENSHOT_DIR="${QRX_BINARY_DIR}/tests/e2e"
 TEST_NAME="$(basename "$0" .sh)"
 
 WORK_DIR=""
-XVFB_PID=""
 CONFIGURATOR_PID=""
 WINDOW=""
 WINDOW_X=0
@@ -39,34 +39,11 @@ trap cleanup EXIT
 WORK_DIR="$(mktemp -d "${TMPDIR:-/tmp}/qrx_configurator_e2e.XXXXXX")"
 cd "$WORK_DIR" || fail "cannot enter $WORK_DIR"
 
-# Starts Xvfb on a free display from :90 to :99 and waits until it answers.
-# Another server may take the number between the check and the start, and
-# would then answer in its place: the display is ours only when the lock file
-# names our server. Otherwise the next number is tried.
+# A private X server of the configurator's size (support/xserver.sh), the
+# pointer kept off the dialog so that no tooltip opens.
 start_xvfb() {
-    local n
-    for n in $(seq 90 99 | shuf); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$WORK_DIR/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        local tries
-        for tries in $(seq 50); do
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ] || break
-                export DISPLAY=":$n"
-                unset WAYLAND_DISPLAY
-                # Keep the pointer off the dialog so that no tooltip opens.
-                xdotool mousemove 0 0
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
-        XVFB_PID=""
-    done
-    fail "no X server could be started on :90 to :99"
+    start_private_xvfb 640x480 || fail "no X server could be started"
+    xdotool mousemove 0 0
 }
 
 # Starts the configurator in the working directory and waits for its window.
