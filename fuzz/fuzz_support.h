@@ -22,8 +22,8 @@ inline std::string fuzz_write(const std::string& name, const qrxtest::Bytes& byt
     return fuzz_write(name, bytes.data(), bytes.size());
 }
 
-// A fresh fake platform on which a fatal error throws, with sound off so
-// that the fatal-error routine makes no sound call.
+// A fresh fake platform on which a fatal error throws FakeExit and a read
+// of the empty key script throws FakeScriptExhausted.
 void fuzz_reset_platform();
 
 // Runs `body`; a fatal end of the viewer is an expected outcome for bad
