@@ -16,7 +16,6 @@
 #include "viewer/graphics/assets.h"
 #include "viewer/graphics/pixels.h"
 #include "viewer/reader/layout.h"
-#include "viewer/shell/program_state.h"
 
 using namespace qrxtest;
 using namespace reader_test;
@@ -71,7 +70,6 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_everything();
-        sound_off = 1;
         pixel_format = PIXEL_FORMAT_565;
         install_block_fonts();
         start_article_images();
