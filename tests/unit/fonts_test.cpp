@@ -57,6 +57,8 @@ protected:
 };
 
 TEST_F(Fonts, TableAndWidths) {
+    for (Font*& f : font_table) f = nullptr;
+    fill_font_table();
     EXPECT_EQ(font_table[0], &small_font);
     EXPECT_EQ(font_table[1], &medium_font);
     EXPECT_EQ(font_table[2], &large_font);
