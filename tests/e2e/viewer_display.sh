@@ -3,8 +3,8 @@
 # frames a second in the contents with VSync off and on, the intro's 2.62 s,
 # the processor's share while it sits in the contents, the window of 1280 x
 # 960 with its class and icon, F11 to full screen and back, F12's PNG
-# against the window's pixels, and the command line's help, version and
-# refusal. Frame times come from the viewer's own trace (QRX_TRACE_PRESENTS:
+# against the window's pixels, the frame letterboxed in a resized window,
+# and the command line's help, version and refusal. Frame times come from the viewer's own trace (QRX_TRACE_PRESENTS:
 # one line a present).
 set -u
 here=$(dirname "$0")
@@ -110,5 +110,18 @@ import -window "$window" "$work/window.png" || fail "no picture of the window"
 convert "$work/window.png" -sample 50% "$work/window-halved.png"
 differ=$(compare -metric AE "$shot" "$work/window-halved.png" null: 2>&1 | cut -d' ' -f1)
 [ "$differ" = 0 ] || fail "the saved picture differs from the window in $differ pixels"
-quit_viewer
 echo "ok   F12 saved the frame in the pictures folder, pixel for pixel as shown"
+
+# Made wider than 4:3, the window shows the frame 800 x 600 in the middle
+# with black bars either side.
+xdotool windowsize "$window" 1000 600
+sleep 1
+[ "$(size)" = 1000x600 ] || fail "the window was not resized: $(size)"
+import -window "$window" "$work/wide.png" || fail "no picture of the resized window"
+brightest() { convert "$work/wide.png" -crop "$1" +repage -format '%[fx:maxima]' info:; }
+[ "$(brightest 100x600+0+0)" = 0 ] && [ "$(brightest 100x600+900+0)" = 0 ] ||
+    fail "the bars beside the resized frame are not black"
+[ "$(brightest 4x600+100+0)" != 0 ] && [ "$(brightest 4x600+896+0)" != 0 ] ||
+    fail "the frame does not reach from column 100 to 899 of the resized window"
+quit_viewer
+echo "ok   a resized window keeps the frame's 4:3 shape, letterboxed"
