@@ -77,6 +77,36 @@ inline bool load_module_file(const char* file, uint32_t offset, uint32_t length,
     return true;
 }
 
+// The songs a backend has loaded, by handle (never 0). Viewer thread only.
+class ModuleTable {
+public:
+    // Loads the module as load_module_file does; its new handle, or 0.
+    MusicHandle load(const char* file, uint32_t offset, uint32_t length) {
+        LoadedModule m;
+        if (!load_module_file(file, offset, length, m)) return 0;
+        m.handle = ++last_handle_;
+        if (m.handle == 0) m.handle = ++last_handle_;
+        loaded_.push_back(std::move(m));
+        return loaded_.back().handle;
+    }
+    LoadedModule* find(MusicHandle handle) {
+        for (LoadedModule& m : loaded_)
+            if (m.handle == handle && handle != 0) return &m;
+        return nullptr;
+    }
+    // Drops the entry; the caller has dealt with its module.
+    void forget(LoadedModule* m) { loaded_.erase(loaded_.begin() + (m - loaded_.data())); }
+    // Destroys every module and empties the table.
+    void clear() {
+        for (LoadedModule& m : loaded_) openmpt_module_destroy(m.module);
+        loaded_.clear();
+    }
+
+private:
+    MusicHandle last_handle_ = 0;
+    std::vector<LoadedModule> loaded_;
+};
+
 // The song from its kept bytes, at order `position` with every channel as it
 // was at load time; null when the bytes no longer open.
 inline openmpt_module* reopen_module(const LoadedModule& m, uint32_t position) {

@@ -19,8 +19,7 @@ namespace {
 SDL_AudioDeviceID& audio_device = sdl_backend::audio_output;
 int32_t output_rate = 44100;
 bool audio_started_here = false;
-MusicHandle last_handle = 0;
-std::vector<LoadedModule> loaded;  // viewer thread only
+ModuleTable songs;
 
 // Read by the audio thread; written only under the audio lock.
 struct Audible {
@@ -53,12 +52,6 @@ void mix(void*, Uint8* stream, int len) {
             out[2 * i + c] = static_cast<int16_t>(static_cast<int32_t>(tail.last[c]) * tail.left / TAIL_FRAMES);
         if (tail.left > 0) --tail.left;
     }
-}
-
-LoadedModule* find(MusicHandle handle) {
-    for (LoadedModule& m : loaded)
-        if (m.handle == handle && handle != 0) return &m;
-    return nullptr;
 }
 
 // A module freed while it was heard: a song switch frees the old song
@@ -124,23 +117,18 @@ int BASS_Start() {
 
 MusicHandle BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t length, uint32_t /*flags*/) {
     if (audio_device == 0 || mem != 0 || !file) return 0;
-    LoadedModule m;
-    if (!load_module_file(file, offset, length, m)) return 0;
-    m.handle = ++last_handle;
-    if (m.handle == 0) m.handle = ++last_handle;
-    loaded.push_back(std::move(m));
-    return loaded.back().handle;
+    return songs.load(file, offset, length);
 }
 
 int BASS_MusicPlay(MusicHandle handle) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return 0;
     hand_over(m->module, true);
     return 1;
 }
 
 int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int reset) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return 0;
     if (reset) {
         // A fresh module from the kept bytes: beginning of the song, every
@@ -163,14 +151,14 @@ int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int r
 }
 
 int BASS_ChannelStop(MusicHandle handle) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return 0;
     if (audible.module == m->module) hand_over(m->module, false);
     return 1;
 }
 
 void BASS_MusicFree(MusicHandle handle) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return;
     if (audible.module == m->module && audible.playing) {
         destroy_retiring();
@@ -179,7 +167,7 @@ void BASS_MusicFree(MusicHandle handle) {
         if (audible.module == m->module) hand_over(nullptr, false);
         openmpt_module_destroy(m->module);
     }
-    loaded.erase(loaded.begin() + (m - loaded.data()));
+    songs.forget(m);
 }
 
 int BASS_Stop() {
@@ -195,8 +183,7 @@ void BASS_Free() {
     }
     audible = Audible{};
     destroy_retiring();
-    for (LoadedModule& m : loaded) openmpt_module_destroy(m.module);
-    loaded.clear();
+    songs.clear();
     if (audio_started_here) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_started_here = false;
 }

@@ -23,8 +23,7 @@ constexpr int32_t CHUNK_FRAMES = 4096;
 bool output_open = false;
 bool output_running = false;
 int32_t output_rate = 44100;
-MusicHandle last_handle = 0;
-std::vector<LoadedModule> loaded;
+ModuleTable songs;
 int16_t chunk[2 * CHUNK_FRAMES];
 
 struct Audible {
@@ -38,12 +37,6 @@ EM_JS(void, page_audio_changed, (), { Module.qrx.audioChanged(); });
 EM_JS(void, page_audio_close, (), { Module.qrx.audioClose(); });
 EM_JS(int, page_audio_lost, (), { return Module.qrx.audioLost() ? 1 : 0; });
 // clang-format on
-
-LoadedModule* find(MusicHandle handle) {
-    for (LoadedModule& m : loaded)
-        if (m.handle == handle && handle != 0) return &m;
-    return nullptr;
-}
 
 void hand_over(openmpt_module* module, bool playing) {
     audible.module = module;
@@ -86,23 +79,18 @@ int BASS_Start() {
 
 MusicHandle BASS_MusicLoad(int mem, const char* file, uint32_t offset, uint32_t length, uint32_t /*flags*/) {
     if (!output_open || mem != 0 || !file) return 0;
-    LoadedModule m;
-    if (!load_module_file(file, offset, length, m)) return 0;
-    m.handle = ++last_handle;
-    if (m.handle == 0) m.handle = ++last_handle;
-    loaded.push_back(std::move(m));
-    return loaded.back().handle;
+    return songs.load(file, offset, length);
 }
 
 int BASS_MusicPlay(MusicHandle handle) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return 0;
     hand_over(m->module, true);
     return 1;
 }
 
 int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int reset) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return 0;
     if (reset) {
         openmpt_module* fresh = reopen_module(*m, position);
@@ -117,18 +105,18 @@ int BASS_MusicPlayEx(MusicHandle handle, uint32_t position, int /*flags*/, int r
 }
 
 int BASS_ChannelStop(MusicHandle handle) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return 0;
     if (audible.module == m->module) hand_over(m->module, false);
     return 1;
 }
 
 void BASS_MusicFree(MusicHandle handle) {
-    LoadedModule* m = find(handle);
+    LoadedModule* m = songs.find(handle);
     if (!m) return;
     if (audible.module == m->module) hand_over(nullptr, false);
     openmpt_module_destroy(m->module);
-    loaded.erase(loaded.begin() + (m - loaded.data()));
+    songs.forget(m);
 }
 
 int BASS_Stop() {
@@ -143,8 +131,7 @@ void BASS_Free() {
     output_open = false;
     output_running = false;
     audible = Audible{};
-    for (LoadedModule& m : loaded) openmpt_module_destroy(m.module);
-    loaded.clear();
+    songs.clear();
 }
 
 // The page's audio output has gone when the browser closed its AudioContext.
